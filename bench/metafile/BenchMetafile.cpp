@@ -1,12 +1,9 @@
 // Plays every metafile of the corpus into the preview frame (496 x 337, the
 // picture shrunk to fit when larger) and prints the median, the 90th
 // percentile and the worst of the per-file times.
+#include "CorpusFiles.h"
 #include "metafile/Metafile.h"
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -34,25 +31,16 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KELPORA_CORPUS_DIR);
+    QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : kelpora::corpus::defaultRoot();
     int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     const QSize frame(496, 337);
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     struct Result {
         QString file;
         double ms;
     };
     std::vector<Result> results;
-    while (it.hasNext()) {
-        QString path = it.next();
-        QString rel = QDir(root).relativeFilePath(path);
-        QString suffix = QFileInfo(path).suffix().toLower();
-        if (rel.startsWith(u"reference/") || (suffix != u"wmf" && suffix != u"emf"))
-            continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        QByteArray bytes = f.readAll();
+    for (const QString& rel : kelpora::corpus::files({QStringLiteral(".wmf"), QStringLiteral(".emf")}, root)) {
+        const QByteArray bytes = kelpora::corpus::read(rel, root);
         auto m = kelpora::mf::loadMetafile(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
         if (!m)
             continue;

@@ -1,17 +1,37 @@
-// Renders every metafile under a corpus folder at its own pixel size, writes
-// the renderings next to copies of the reference images and prints a
-// similarity figure per file.
+// Plays every metafile of the corpus and compares it with its reference
+// rendering: per-file figures, a summary, and for each file a side-by-side
+// picture (ours left, the reference right, both on white) in the output folder.
+//
+//   mfcompare CORPUS OUTPUT_DIR [SUBSTRING]
+//
+// A file with a reference is played at the reference's pixel size (the
+// references of very large pictures are scaled down); others at their own
+// pixel size, bounded to 4000 pixels a side.
+#include "CorpusFiles.h"
 #include "ImageSimilarity.h"
 #include "metafile/Metafile.h"
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
 #include <cstdio>
 
 using namespace kelpora;
+
+namespace {
+
+QImage sideBySide(const QImage& ours, const QImage& reference)
+{
+    const QSize size = reference.size();
+    QImage out(size.width() * 2 + 8, size.height(), QImage::Format_RGB32);
+    out.fill(QColor(255, 0, 255));
+    QPainter p(&out);
+    p.drawImage(QPoint(0, 0), mfcompare::flattenOnWhite(ours, size));
+    p.drawImage(QPoint(size.width() + 8, 0), mfcompare::flattenOnWhite(reference, size));
+    return out;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,36 +39,29 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: mfcompare CORPUS_DIR OUTPUT_DIR\n");
+        std::fprintf(stderr, "usage: mfcompare CORPUS OUTPUT_DIR [SUBSTRING]\n");
         return 2;
     }
-    const QString corpus = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const QString outDir = QString::fromLocal8Bit(argv[2]);
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     QDir().mkpath(outDir);
-    QStringList files;
-    QDirIterator it(corpus, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QString path = it.next();
-        QString rel = QDir(corpus).relativeFilePath(path);
-        QString suffix = QFileInfo(path).suffix().toLower();
-        if (rel.startsWith(u"reference/") || (suffix != u"wmf" && suffix != u"emf"))
+    int refused = 0, unreferenced = 0, compared = 0, close = 0;
+    std::printf("%-72s %9s %6s %6s %7s\n", "file", "size", "grey", "ink", "ms");
+    for (const QString& rel : corpus::files({QStringLiteral(".wmf"), QStringLiteral(".emf")}, root)) {
+        if (!only.isEmpty() && !rel.contains(only))
             continue;
-        files << rel;
-    }
-    files.sort();
-    std::printf("%-70s %9s %7s %7s %7s\n", "file", "size", "colour", "overlap", "ms");
-    for (const QString& rel : files) {
-        QFile f(corpus + u'/' + rel);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        QByteArray bytes = f.readAll();
+        const QByteArray bytes = corpus::read(rel, root);
         auto m = mf::loadMetafile(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
         if (!m) {
-            std::printf("%-70s %9s\n", qPrintable(rel), "refused");
+            ++refused;
+            std::printf("%-72s %9s\n", qPrintable(rel), "refused");
             continue;
         }
-        QSize size = mf::pixelSize(*m, 96);
-        QSize drawn = size.boundedTo(QSize(4000, 4000)).expandedTo(QSize(1, 1));
+        const QSize size = mf::pixelSize(*m, 96);
+        const QString refPath = corpus::reference(rel, {QStringLiteral("upstream"), QStringLiteral("libreoffice")}, QStringLiteral(".png"), root);
+        const QImage ref = refPath.isEmpty() ? QImage() : QImage(refPath);
+        const QSize drawn = ref.isNull() ? size.boundedTo(QSize(4000, 4000)).expandedTo(QSize(1, 1)) : ref.size();
         QImage img(drawn, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         QElapsedTimer timer;
@@ -57,26 +70,22 @@ int main(int argc, char** argv)
             QPainter p(&img);
             mf::play(p, *m, QRect(QPoint(0, 0), drawn));
         }
-        double ms = timer.nsecsElapsed() / 1e6;
-        QString safe = QString(rel).replace(u'/', u'_');
-        img.save(outDir + u'/' + safe + QStringLiteral(".ours.png"));
-        QString refPath;
-        for (const char* source : {"upstream", "libreoffice"}) {
-            QString candidate = corpus + QStringLiteral("/reference/") + QLatin1String(source) + u'/' + rel + QStringLiteral(".png");
-            if (QFile::exists(candidate)) {
-                refPath = candidate;
-                break;
-            }
-        }
-        if (refPath.isEmpty()) {
-            std::printf("%-70s %4dx%-4d %7s %7s %7.1f\n", qPrintable(rel), size.width(), size.height(), "-", "-", ms);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        const QString safe = QString(rel).replace(u'/', u'_');
+        if (ref.isNull()) {
+            ++unreferenced;
+            img.save(outDir + u'/' + safe + QStringLiteral(".png"));
+            std::printf("%-72s %4dx%-4d %6s %6s %7.1f\n", qPrintable(rel), size.width(), size.height(), "-", "-", ms);
             continue;
         }
-        QFile::remove(outDir + u'/' + safe + QStringLiteral(".ref.png"));
-        QFile::copy(refPath, outDir + u'/' + safe + QStringLiteral(".ref.png"));
-        auto s = mfcompare::compareImages(img, QImage(refPath));
-        std::printf("%-70s %4dx%-4d %7.3f %7.3f %7.1f\n", qPrintable(rel), size.width(), size.height(), s.colour,
-                    s.overlap, ms);
+        ++compared;
+        const auto c = mfcompare::closeness(img, ref);
+        close += c.close();
+        sideBySide(img, ref).save(outDir + u'/' + safe + QStringLiteral(".png"));
+        std::printf("%-72s %4dx%-4d %6.1f %6.3f %7.1f %s\n", qPrintable(rel), size.width(), size.height(), c.greyDiff,
+                    c.inkOverlap, ms, c.close() ? "close" : "far");
     }
+    std::printf("\n%d compared: %d close (%.1f %%), %d far; %d drawn without a reference; %d refused\n", compared, close,
+                compared ? 100.0 * close / compared : 0.0, compared - close, unreferenced, refused);
     return 0;
 }
