@@ -10,6 +10,8 @@
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
+    // Lets the desktop match the windows to the installed entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral(KELPORA_APP_ID));
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     vcl::TApplication app(QString::fromLocal8Bit(argv[0]));
