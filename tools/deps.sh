@@ -3,7 +3,10 @@
 # when any is missing. Runs apt-get as root (through sudo when not root).
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libmount-dev
-          fonts-dejavu-core python3)
+          fonts-dejavu-core qt6-qpa-plugins python3)
+# Packaging and its checks: dpkg-shlibdeps, lintian, and the validators of the
+# desktop entry, the AppStream metadata and the manual page.
+packages+=(dpkg-dev lintian desktop-file-utils appstream man-db groff-base)
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: once in a
-# normal build, once more under AddressSanitizer and UndefinedBehaviorSanitizer
-# with every error fatal.
+# normal build (then makes and checks the Debian package from it), once more
+# under AddressSanitizer and UndefinedBehaviorSanitizer with every error fatal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -10,6 +10,8 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j2
 (cd build && ctest --output-on-failure -j2)
+# The Debian package, made from this build, checked and started unpacked.
+bash tools/check-package.sh build
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPORA_SANITIZE=ON >/dev/null
 cmake --build build-asan -j2
