@@ -97,6 +97,8 @@ if(KELPORA_TESTS)
   # tree: exactly the expected files, nothing outside, each one valid.
   add_test(NAME install_tree
            COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check-install.sh ${CMAKE_BINARY_DIR})
+  # The committed icons are what their generator draws today.
+  add_test(NAME icons_current COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/make-icons.py --check)
 endif()
 
 # ---- the Debian package

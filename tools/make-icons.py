@@ -6,6 +6,7 @@
     make-icons.py --ico OUT       only the built-in 32 x 32, 256-colour icon
     make-icons.py --png N OUT     one N x N PNG (any size from 8 up)
     make-icons.py --svg OUT       the scalable SVG
+    make-icons.py --check         exit status 1 if a committed file is stale
 
 The 32 x 32 image is hand-placed pixel art and stays exactly as it is: it is
 the program's built-in "MAINICON" and the theme's 32-pixel icon. Every other
@@ -543,6 +544,34 @@ def write(path, data):
         f.write(data)
 
 
+def committed_outputs():
+    """(path, bytes) of every file this generator keeps in the repository."""
+    yield os.path.join(ROOT, "resources", "MAINICON.ico"), ico_bytes(draw_pixel_art_32())
+    theme = os.path.join(ROOT, "data", "icons", "hicolor")
+    for n in THEME_SIZES:
+        yield os.path.join(theme, "%dx%d" % (n, n), "apps", ICON_NAME + ".png"), png_bytes(draw(n))
+    yield os.path.join(theme, "scalable", "apps", ICON_NAME + ".svg"), svg_text().encode()
+
+
+def check():
+    """Exit status 1 when a committed file is not what the generator draws."""
+    import xml.dom.minidom
+    stale = []
+    for path, data in committed_outputs():
+        try:
+            with open(path, "rb") as f:
+                same = f.read() == data
+        except OSError:
+            same = False
+        if not same:
+            stale.append(os.path.relpath(path, ROOT))
+        if path.endswith(".svg"):
+            xml.dom.minidom.parseString(data)  # raises on a malformed file
+    for path in stale:
+        print("out of date: %s (run tools/make-icons.py)" % path)
+    return 1 if stale else 0
+
+
 def main(argv):
     if len(argv) >= 2 and argv[0] == "--ico":
         write(argv[1], ico_bytes(draw_pixel_art_32()))
@@ -550,12 +579,11 @@ def main(argv):
         write(argv[2], png_bytes(draw(int(argv[1]))))
     elif len(argv) >= 2 and argv[0] == "--svg":
         write(argv[1], svg_text().encode())
+    elif argv == ["--check"]:
+        return check()
     elif not argv:
-        write(os.path.join(ROOT, "resources", "MAINICON.ico"), ico_bytes(draw_pixel_art_32()))
-        theme = os.path.join(ROOT, "data", "icons", "hicolor")
-        for n in THEME_SIZES:
-            write(os.path.join(theme, "%dx%d" % (n, n), "apps", ICON_NAME + ".png"), png_bytes(draw(n)))
-        write(os.path.join(theme, "scalable", "apps", ICON_NAME + ".svg"), svg_text().encode())
+        for path, data in committed_outputs():
+            write(path, data)
     else:
         sys.stderr.write(__doc__)
         return 2
