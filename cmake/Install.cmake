@@ -97,8 +97,11 @@ if(KELPORA_TESTS)
   # tree: exactly the expected files, nothing outside, each one valid.
   add_test(NAME install_tree
            COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check-install.sh ${CMAKE_BINARY_DIR})
-  # The committed icons are what their generator draws today.
-  add_test(NAME icons_current COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/make-icons.py --check)
+  # The committed icons are what their generator draws today (once is enough:
+  # a sanitizer build has nothing to add).
+  if(NOT KELPORA_SANITIZE)
+    add_test(NAME icons_current COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/make-icons.py --check)
+  endif()
 endif()
 
 # ---- the Debian package

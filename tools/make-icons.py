@@ -142,6 +142,7 @@ LIPS = (16.0, 18.5, 1.5, 0.5)
 BROWS = (((12.9, 13.15), (14.0, 12.7), (15.0, 12.95)),   # arched lines
          ((17.0, 12.95), (18.0, 12.7), (19.1, 13.15)))
 BROW_WIDTH = 0.45
+FEATURES_BOX = (12.5, 12.2, 19.5, 19.2)  # holds the brows, eyes and lips
 LIGHT = (-0.5, -0.55, 0.67)  # from the top left, towards the viewer
 
 # Tones of the gilt from deep (0) to shine (1).
@@ -168,7 +169,7 @@ def clamp(x, lo=0.0, hi=1.0):
 
 
 def mix(a, b, t):
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+    return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t)
 
 
 def gold(tone):
@@ -256,9 +257,11 @@ class Icon:
 
     def frame(self, u, v, pi, pj):
         n, T = self.n, self.T
-        edges = (v, u, n - v, n - u)            # top, left, bottom, right
-        nearest = min(range(4), key=lambda k: edges[k])
-        d = edges[nearest]
+        # the nearest edge: 0 top, 1 left, 2 bottom, 3 right (first on a tie)
+        nearest, d = 0, v
+        for k, e in ((1, u), (2, n - v), (3, n - u)):
+            if e < d:
+                nearest, d = k, e
         side = 1 if nearest < 2 else -1
         if not self.large:
             i = int(min(pi, pj, n - 1 - pi, n - 1 - pj))
@@ -311,57 +314,59 @@ class Icon:
         return sphere_tone(dx, dy, PEARL_RADIUS * T)
 
     def portrait(self, u, v):
-        s = self.s
-        x, y = u / s, v / s
-        dist = math.hypot(x - BG_CENTRE[0], y - BG_CENTRE[1])
-        if self.large:
-            t = clamp((dist - BG_SOFT[0]) / (BG_SOFT[1] - BG_SOFT[0]))
-            c = mix(RGB["bg"], RGB["bg_dark"], t * t * (3 - 2 * t))
-        else:
-            c = RGB["bg_dark"] if dist > BG_RADIUS else RGB["bg"]
-        if y >= COAT_TOP and abs(x - 16.0) <= COAT_HALF_WIDTH + (y - COAT_TOP - 0.5):
-            c = RGB["coat"]
-            if self.large:
-                t = clamp((x - 16.0) / 12.0 + 0.5)
-                c = mix(RGB["coat_light"], RGB["coat_dark"], t)
-        l, t_, r, b = COLLAR
-        if l <= x < r and t_ <= y < b:
-            c = RGB["collar"]
-            if self.large and x > 16.0:
-                c = mix(RGB["collar"], RGB["skin_shade"], 0.25)
-        hx, hy, hrx, hry = HAIR
-        if ((x - hx) / hrx) ** 2 + ((y - hy) / hry) ** 2 <= 1.0:
-            c = RGB["hair"]
-            if self.large:
-                g = math.hypot(x - (hx - 2.2), y - (hy - 4.0))
-                c = mix(RGB["hair_light"], RGB["hair"], clamp(g / 4.0))
-        fx, fy, frx, fry = FACE
-        nx, ny = (x - fx) / frx, (y - fy) / fry
-        if nx * nx + ny * ny <= 1.0:
-            if self.large:
-                nz = math.sqrt(max(0.0, 1.0 - nx * nx - ny * ny))
-                lam = nx * LIGHT[0] + ny * LIGHT[1] + nz * LIGHT[2]
-                c = mix(RGB["skin_shade"], RGB["skin"], clamp((lam - 0.35) / 0.45))
-            else:
-                c = RGB["skin_shade"] if x >= FACE_SHADE_FROM else RGB["skin"]
-        if self.fine_face:
-            for brow in BROWS:
-                for (x0, y0), (x1, y1) in zip(brow, brow[1:]):
-                    if segment_distance(x, y, x0, y0, x1, y1) <= BROW_WIDTH / 2:
-                        c = RGB["hair"]
-            for ex, ey in EYES:
-                if ((x - ex) / EYE_RADII[0]) ** 2 + ((y - ey) / EYE_RADII[1]) ** 2 <= 1.0:
-                    c = RGB["eye"]
-            cx, cy, rx, ry = LIPS
-            if ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0:
-                c = RGB["lips"]
+        c = self._portrait_layer(u / self.s, v / self.s)
         if self.large:
             # the frame's shadow on the picture, from the top and the left
             T = self.T
             reach = SHADOW_DEPTH * T
             shade = max(clamp(1 - (v - T) / reach), clamp(1 - (u - T) / reach))
-            c = mix(c, RGB["shadow"], SHADOW_STRENGTH * shade * shade)
+            if shade > 0:
+                c = mix(c, RGB["shadow"], SHADOW_STRENGTH * shade * shade)
         return c
+
+    def _portrait_layer(self, x, y):
+        """The colour of the topmost layer at (x, y), in design units. The
+        layers, top first: lips, eyes, brows, face, hair, collar, coat, and
+        the background."""
+        if self.fine_face and FEATURES_BOX[0] <= x <= FEATURES_BOX[2] and FEATURES_BOX[1] <= y <= FEATURES_BOX[3]:
+            cx, cy, rx, ry = LIPS
+            if ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0:
+                return RGB["lips"]
+            for ex, ey in EYES:
+                if ((x - ex) / EYE_RADII[0]) ** 2 + ((y - ey) / EYE_RADII[1]) ** 2 <= 1.0:
+                    return RGB["eye"]
+            for brow in BROWS:
+                for (x0, y0), (x1, y1) in zip(brow, brow[1:]):
+                    if segment_distance(x, y, x0, y0, x1, y1) <= BROW_WIDTH / 2:
+                        return RGB["hair"]
+        fx, fy, frx, fry = FACE
+        nx, ny = (x - fx) / frx, (y - fy) / fry
+        if nx * nx + ny * ny <= 1.0:
+            if not self.large:
+                return RGB["skin_shade"] if x >= FACE_SHADE_FROM else RGB["skin"]
+            nz = math.sqrt(max(0.0, 1.0 - nx * nx - ny * ny))
+            lam = nx * LIGHT[0] + ny * LIGHT[1] + nz * LIGHT[2]
+            return mix(RGB["skin_shade"], RGB["skin"], clamp((lam - 0.35) / 0.45))
+        hx, hy, hrx, hry = HAIR
+        if ((x - hx) / hrx) ** 2 + ((y - hy) / hry) ** 2 <= 1.0:
+            if not self.large:
+                return RGB["hair"]
+            g = math.hypot(x - (hx - 2.2), y - (hy - 4.0))
+            return mix(RGB["hair_light"], RGB["hair"], clamp(g / 4.0))
+        l, t, r, b = COLLAR
+        if l <= x < r and t <= y < b:
+            if self.large and x > 16.0:
+                return mix(RGB["collar"], RGB["skin_shade"], 0.25)
+            return RGB["collar"]
+        if y >= COAT_TOP and abs(x - 16.0) <= COAT_HALF_WIDTH + (y - COAT_TOP - 0.5):
+            if not self.large:
+                return RGB["coat"]
+            return mix(RGB["coat_light"], RGB["coat_dark"], clamp((x - 16.0) / 12.0 + 0.5))
+        dist = math.hypot(x - BG_CENTRE[0], y - BG_CENTRE[1])
+        if not self.large:
+            return RGB["bg_dark"] if dist > BG_RADIUS else RGB["bg"]
+        t = clamp((dist - BG_SOFT[0]) / (BG_SOFT[1] - BG_SOFT[0]))
+        return mix(RGB["bg"], RGB["bg_dark"], t * t * (3 - 2 * t))
 
     def colour(self, u, v, pi, pj):
         T, n = self.T, self.n
