@@ -1,6 +1,6 @@
 #include "forms/Application.h"
+#include "base/Exceptions.h"
 #include "controls/EventGuard.h"
-#include "forms/Exceptions.h"
 #include "graphics/Icon.h"
 #include <QApplication>
 #include <QFileInfo>
@@ -19,6 +19,8 @@ TApplication::TApplication(const QString& exePath)
 {
     initMainResources();
     Title = titleFromExeName(exePath);
+    m_previousIconSource = setDefaultApplicationIcon(
+        [] { return defaultApplicationIcon().pixmap(32, 32).toImage(); });
     Icon = loadMainIcon(QStringLiteral(":/resources/MAINICON.ico"));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setWindowIcon(Icon);
@@ -38,6 +40,7 @@ TApplication::~TApplication()
         delete f;
     }
     setErrorReporter(m_previousReporter);
+    setDefaultApplicationIcon(m_previousIconSource);
     if (Application == this)
         Application = nullptr;
 }
@@ -72,6 +75,11 @@ QIcon TApplication::loadMainIcon(const QString& resourcePath)
             return q;
     } catch (const std::exception&) {
     }
+    return defaultApplicationIcon();
+}
+
+QIcon TApplication::defaultApplicationIcon()
+{
     return QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
 }
 

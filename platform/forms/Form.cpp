@@ -1,11 +1,11 @@
 #include "forms/Form.h"
+#include "controls/StdControls.h"
 #include "forms/Application.h"
 #include "forms/ControlFactory.h"
-#include "controls/StdControls.h"
-#include <QApplication>
-#include <QKeyEvent>
 #include "graphics/Icon.h"
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QWindow>
@@ -75,7 +75,7 @@ void TForm::SetIcon(const TIcon& icon)
     if (!m_icon)
         m_icon = std::make_unique<TIcon>();
     m_icon->Assign(icon);
-    const QIcon q = m_icon->toQIcon();
+    const QIcon q = m_icon->toQIcon(smallIconSize());
     setWindowIcon(q.isNull() && Application ? Application->Icon : q);
 }
 

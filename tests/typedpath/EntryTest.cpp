@@ -2,7 +2,7 @@
 #include "ModalBox.h"
 #include "TypedPathFixture.h"
 #include "filectrls/TypedPath.h"
-#include "forms/Exceptions.h"
+#include "base/Exceptions.h"
 #include "controls/EventGuard.h"
 
 using testsupport::acceptNextBox;

@@ -1,7 +1,7 @@
-#include "Metafile.h"
-#include "ByteReader.h"
-#include "Player.h"
-#include "WmfConverter.h"
+#include "metafile/Metafile.h"
+#include "metafile/ByteReader.h"
+#include "metafile/Player.h"
+#include "metafile/WmfConverter.h"
 
 namespace kelpora::mf {
 
