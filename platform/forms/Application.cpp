@@ -19,8 +19,14 @@ TApplication::TApplication(const QString& exePath)
 {
     initMainResources();
     Title = titleFromExeName(exePath);
-    m_previousIconSource = setDefaultApplicationIcon(
-        [] { return defaultApplicationIcon().pixmap(32, 32).toImage(); });
+    m_previousIconSource = setDefaultApplicationIcon([] {
+        // The style may have only smaller sizes of it; the picture is 32 x 32
+        // all the same, at one device pixel per pixel.
+        const QImage image = defaultApplicationIcon().pixmap(QSize(32, 32), 1.0).toImage();
+        if (image.isNull() || image.size() == QSize(32, 32))
+            return image;
+        return image.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    });
     Icon = loadMainIcon(QStringLiteral(":/resources/MAINICON.ico"));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setWindowIcon(Icon);
