@@ -4,6 +4,7 @@
 #include "graphics/DecodedImage.h"
 #include <QPainter>
 #include <optional>
+#include <utility>
 
 namespace vcl {
 
@@ -19,7 +20,7 @@ struct TIcon::Data {
 namespace {
 constexpr qint64 kMaxIconFile = 256LL << 20;
 
-ImageSource& defaultApplicationIcon()
+ImageSource& defaultIconSource()
 {
     static ImageSource source;
     return source;
@@ -28,7 +29,7 @@ ImageSource& defaultApplicationIcon()
 
 ImageSource setDefaultApplicationIcon(ImageSource source)
 {
-    return std::exchange(defaultApplicationIcon(), std::move(source));
+    return std::exchange(defaultIconSource(), std::move(source));
 }
 
 int smallIconSize() { return 16; }
@@ -58,7 +59,7 @@ void TIcon::makeImage(int askedSize) const
     Data& d = *m_data;
     d.state = Data::State::Failed;   // until proven otherwise: never raise twice
     if (d.dir.type == 0) {
-        if (const ImageSource& source = defaultApplicationIcon())
+        if (const ImageSource& source = defaultIconSource())
             d.image = source();
         if (d.image.isNull())
             throw EOutOfResources();
