@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # KELPORA_FUZZ_BUILD picks another build folder, so runs of different areas need not share one.
 build="${KELPORA_FUZZ_BUILD:-$root/build-fuzz}"
 
-cmake -S "$root" -B "$build" -DKELPORA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$build" -DKELPORA_FUZZ=ON -DKELPORA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j2 --target "$target" >/dev/null
 

@@ -8,23 +8,24 @@ TViewForm* ViewForm = nullptr;
 
 static void initViewerResources() { Q_INIT_RESOURCE(viewer); }
 
-bool TControlScrollBar::IsScrollBarVisible() const { return m_bar->isVisible(); }
+TControlScrollBar::TControlScrollBar(QScrollBar* bar) : m_bar(bar)
+{
+    m_bar->setTracking(Tracking());
+    m_bar->setSingleStep(Increment());
+    m_bar->setFocusPolicy(Qt::NoFocus);
+    m_bar->hide();
+}
 
 TViewForm::TViewForm(QWidget* parent)
     : vcl::TForm(parent)
     , m_hbar(new QScrollBar(Qt::Horizontal, this))
     , m_vbar(new QScrollBar(Qt::Vertical, this))
-    , m_horz(m_hbar, Qt::Horizontal)
-    , m_vert(m_vbar, Qt::Vertical)
+    , m_horz(m_hbar)
+    , m_vert(m_vbar)
 {
     initViewerResources();
-    for (QScrollBar* b : {m_hbar, m_vbar}) {
-        b->setTracking(false);   // the picture moves when the thumb is released
-        b->setSingleStep(8);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->hide();
+    for (QScrollBar* b : {m_hbar, m_vbar})
         connect(b, &QScrollBar::valueChanged, this, [this] { scrolled(); });
-    }
 }
 
 TViewForm::~TViewForm()
@@ -40,12 +41,9 @@ std::vector<vcl::TForm::Member> TViewForm::members()
 
 vcl::Accept TViewForm::setFormProperty(const QString& key, const QString& value)
 {
-    if (key == QLatin1String("AutoScroll")) {
-        bool ok = false;
-        m_autoScroll = vcl::TControl::parseBool(value, &ok);
-        // Only the program sets the extents here.
-        return ok && !m_autoScroll ? vcl::Accept::Yes : vcl::Accept::BadValue;
-    }
+    // Only the program sets the extents here: the window never scrolls itself.
+    if (key == QLatin1String("AutoScroll"))
+        return vcl::takeChoice<bool>(value, {{"false", false}}, [](bool) {});
     return vcl::TForm::setFormProperty(key, value);
 }
 

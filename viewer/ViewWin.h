@@ -7,21 +7,20 @@
 class QScrollBar;
 
 // A window scroll bar: an extent set by the program, a position kept in
-// range, an 8-pixel arrow step and a page of one client extent.
+// range, an arrow step of Increment pixels and a page of one client extent;
+// without Tracking the picture moves when the thumb is released.
 class TControlScrollBar {
 public:
-    TControlScrollBar(QScrollBar* bar, Qt::Orientation o) : m_bar(bar), m_orientation(o) {}
+    explicit TControlScrollBar(QScrollBar* bar);
     int Range() const { return m_range; }
     int Position() const { return m_position; }
     int Increment() const { return 8; }
     bool Tracking() const { return false; }
-    bool IsScrollBarVisible() const;
     QScrollBar* bar() const { return m_bar; }
 
 private:
     friend class TViewForm;
     QScrollBar* m_bar;
-    Qt::Orientation m_orientation;
     int m_range = 0;
     int m_position = 0;
 };
@@ -61,7 +60,6 @@ private:
     QScrollBar* m_vbar;
     TControlScrollBar m_horz;
     TControlScrollBar m_vert;
-    bool m_autoScroll = false;
 };
 
 extern TViewForm* ViewForm;

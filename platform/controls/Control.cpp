@@ -24,6 +24,49 @@ QString TControl::parseString(const QString& v, bool* ok)
     return inner;
 }
 
+std::optional<QRect> TControl::parseBounds(const QString& v)
+{
+    const QStringList parts = v.split(u',');
+    if (parts.size() != 4)
+        return std::nullopt;
+    int n[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        n[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (n[2] < 0 || n[3] < 0)
+        return std::nullopt;
+    return QRect(n[0], n[1], n[2], n[3]);
+}
+
+std::optional<QFont> TControl::parseFont(const QString& v)
+{
+    const qsizetype comma = v.lastIndexOf(u',');
+    if (comma < 0)
+        return std::nullopt;
+    bool ok = false;
+    parseString(v.left(comma).trimmed(), &ok);
+    if (!ok)
+        return std::nullopt;
+    // The design faces are those of the classic desktop, which this system
+    // lacks; every one maps to one pinned face so the layout keeps its metrics.
+    QFont f(QStringLiteral("DejaVu Sans"));
+    const QString size = v.mid(comma + 1).trimmed();
+    const bool points = size.endsWith(QLatin1String("pt"));
+    if (!points && !size.endsWith(QLatin1String("px")))
+        return std::nullopt;
+    const int n = size.chopped(2).toInt(&ok);
+    if (!ok || n < 1 || n > 1000)
+        return std::nullopt;
+    if (points)
+        f.setPointSize(n);
+    else
+        f.setPixelSize(n);
+    return f;
+}
+
 Accept bindNotify(const EventHandler& handler, TNotifyEvent& slot)
 {
     if (auto* fn = std::get_if<TNotifyEvent>(&handler)) {

@@ -3,11 +3,15 @@
 // place, a tab position, and the three hooks through which the layout reader
 // gives it its settings, its links to other controls and its event handlers.
 #include <QChar>
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <variant>
+#include <vector>
 
 class QWidget;
 class QObject;
@@ -49,46 +53,97 @@ public:
     // Called once every property of this control has been read.
     virtual void layoutLoaded() {}
 
-    // Layout value helpers shared by the control classes.
+    // Layout value readers under the take* helpers below.
     static bool parseBool(const QString& v, bool* ok);
     static int parseInt(const QString& v, bool* ok);
     // A quoted string: "text", with "" standing for one quote inside.
     static QString parseString(const QString& v, bool* ok);
+    // "left, top, width, height", the sizes not negative.
+    static std::optional<QRect> parseBounds(const QString& v);
+    // A quoted face name, a comma and a size: "MS Sans Serif", 8pt (or 13px).
+    static std::optional<QFont> parseFont(const QString& v);
 
 private:
     QWidget* m_self;
 };
 
 // Layout values handed to a setter once they parse: a quoted string, true or
-// false, or an integer within [lo, hi].
+// false, an integer within [lo, hi], bounds, a font, or names out of a fixed
+// list. Every class reads its layout values through these, so one spelling
+// is accepted everywhere and anything else is reported as a bad value.
+template <class T, class Set>
+Accept handOver(const std::optional<T>& v, Set&& set)
+{
+    if (!v)
+        return Accept::BadValue;
+    set(*v);
+    return Accept::Yes;
+}
 template <class Set>
 Accept takeString(const QString& value, Set&& set)
 {
     bool ok = false;
-    const QString v = TControl::parseString(value, &ok);
-    if (!ok)
-        return Accept::BadValue;
-    set(v);
-    return Accept::Yes;
+    QString v = TControl::parseString(value, &ok);
+    return handOver(ok ? std::optional<QString>(std::move(v)) : std::nullopt, set);
 }
 template <class Set>
 Accept takeBool(const QString& value, Set&& set)
 {
     bool ok = false;
     const bool v = TControl::parseBool(value, &ok);
-    if (!ok)
-        return Accept::BadValue;
-    set(v);
-    return Accept::Yes;
+    return handOver(ok ? std::optional<bool>(v) : std::nullopt, set);
 }
 template <class Set>
 Accept takeInt(const QString& value, int lo, int hi, Set&& set)
 {
     bool ok = false;
     const int v = TControl::parseInt(value, &ok);
-    if (!ok || v < lo || v > hi)
-        return Accept::BadValue;
-    set(v);
+    return handOver(ok && v >= lo && v <= hi ? std::optional<int>(v) : std::nullopt, set);
+}
+template <class Set>
+Accept takeBounds(const QString& value, Set&& set)
+{
+    return handOver(TControl::parseBounds(value), set);
+}
+template <class Set>
+Accept takeFont(const QString& value, Set&& set)
+{
+    return handOver(TControl::parseFont(value), set);
+}
+
+// A name a layout may write for a value of type T.
+template <class T>
+struct Choice {
+    const char* name;
+    T value;
+};
+template <class T>
+std::optional<T> findChoice(const QString& name, std::initializer_list<Choice<T>> choices)
+{
+    for (const Choice<T>& c : choices)
+        if (name == QLatin1String(c.name))
+            return c.value;
+    return std::nullopt;
+}
+// One name out of the list: takeChoice<TAlign>(value, {{"alNone", ...}}, set).
+template <class T, class Set>
+Accept takeChoice(const QString& value, std::initializer_list<Choice<T>> choices, Set&& set)
+{
+    return handOver(findChoice(value, choices), set);
+}
+// Names out of the list separated by commas ("biSystemMenu, biMinimize"),
+// handed over in the order written.
+template <class T, class Set>
+Accept takeChoices(const QString& value, std::initializer_list<Choice<T>> choices, Set&& set)
+{
+    std::vector<T> picked;
+    for (const QString& part : value.split(u',')) {
+        const std::optional<T> v = findChoice(part.trimmed(), choices);
+        if (!v)
+            return Accept::BadValue;
+        picked.push_back(*v);
+    }
+    set(picked);
     return Accept::Yes;
 }
 

@@ -1,5 +1,5 @@
 #include "controls/EventGuard.h"
-#include "forms/Exceptions.h"
+#include "base/Exceptions.h"
 #include <QtGlobal>
 
 namespace vcl {

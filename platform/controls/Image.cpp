@@ -77,6 +77,10 @@ void TImage::paintEvent(QPaintEvent* e)
 
 void TImage::pictureChanged()
 {
+    // An image that is not aligned takes its new picture's size; alignment
+    // wins over it, so a client-aligned image only gets a new layout.
+    if (m_autoSize && m_align != TAlign::alClient && m_picture.Width() > 0 && m_picture.Height() > 0)
+        resize(m_picture.Width(), m_picture.Height());
     if (OnPictureChange)
         OnPictureChange();
     update();
@@ -84,11 +88,7 @@ void TImage::pictureChanged()
 
 Accept TImage::setLayoutProperty(const QString& key, const QString& value)
 {
-    bool ok = false;
-    auto flag = [&](bool& target) {
-        target = parseBool(value, &ok);
-        return ok ? Accept::Yes : Accept::BadValue;
-    };
+    auto flag = [&](bool& target) { return takeBool(value, [&target](bool on) { target = on; }); };
     if (key == QLatin1String("Stretch"))
         return flag(m_stretch);
     if (key == QLatin1String("Center"))
@@ -98,23 +98,15 @@ Accept TImage::setLayoutProperty(const QString& key, const QString& value)
     if (key == QLatin1String("AutoSize"))
         return flag(m_autoSize);
     if (key == QLatin1String("Align")) {
-        if (value == QLatin1String("alClient"))
-            m_align = TAlign::alClient;
-        else if (value == QLatin1String("alCustom"))
-            m_align = TAlign::alCustom;
-        else if (value == QLatin1String("alNone"))
-            m_align = TAlign::alNone;
-        else
-            return Accept::BadValue;
-        return Accept::Yes;
+        return takeChoice<TAlign>(
+            value, {{"alNone", TAlign::alNone}, {"alClient", TAlign::alClient}, {"alCustom", TAlign::alCustom}},
+            [this](TAlign a) { m_align = a; });
     }
-    if (key == QLatin1String("Constraints.MaxWidth") || key == QLatin1String("Constraints.MaxHeight")) {
-        const int v = parseInt(value, &ok);
-        if (!ok || v < 0)
-            return Accept::BadValue;
-        (key.endsWith(QLatin1String("Width")) ? m_maxWidth : m_maxHeight) = v;
-        return Accept::Yes;
-    }
+    // 0 leaves the size unbounded.
+    if (key == QLatin1String("Constraints.MaxWidth"))
+        return takeInt(value, 0, QWIDGETSIZE_MAX, [this](int w) { setMaximumWidth(w > 0 ? w : QWIDGETSIZE_MAX); });
+    if (key == QLatin1String("Constraints.MaxHeight"))
+        return takeInt(value, 0, QWIDGETSIZE_MAX, [this](int h) { setMaximumHeight(h > 0 ? h : QWIDGETSIZE_MAX); });
     return TControl::setLayoutProperty(key, value);
 }
 

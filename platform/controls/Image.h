@@ -1,6 +1,8 @@
 #pragma once
 // The image control: draws its picture inside its own bounds. It paints no
-// background: its parent shows around and through the picture.
+// background: its parent shows around and through the picture. Its size
+// constraints (Constraints.MaxWidth, MaxHeight) are the widget's maximum
+// size, so they bound every size it is given, by its owner or by AutoSize.
 #include "controls/Control.h"
 #include "graphics/Picture.h"
 #include <QWidget>
@@ -24,6 +26,7 @@ public:
     bool Center() const { return m_center; }
     bool Proportional() const { return m_proportional; }
     TAlign Align() const { return m_align; }
+    bool AutoSize() const { return m_autoSize; }
 
     // Where the picture goes inside a control of the given size.
     static QRect destRect(QSize picture, QSize control, bool stretch, bool proportional, bool center);
@@ -49,7 +52,6 @@ private:
     bool m_proportional = false;
     bool m_autoSize = false;
     TAlign m_align = TAlign::alNone;
-    int m_maxWidth = 0, m_maxHeight = 0;
 };
 
 } // namespace vcl

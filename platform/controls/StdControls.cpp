@@ -12,14 +12,11 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), TControl(this) {}
 
 Accept TEdit::setLayoutProperty(const QString& key, const QString& value)
 {
-    bool ok = false;
     if (key == QLatin1String("Text")) {
-        QString t = parseString(value, &ok);
-        if (!ok)
-            return Accept::BadValue;
-        setText(t);
-        setCursorPosition(0);   // a line longer than the box shows its start
-        return Accept::Yes;
+        return takeString(value, [this](const QString& t) {
+            setText(t);
+            setCursorPosition(0);   // a line longer than the box shows its start
+        });
     }
     return TControl::setLayoutProperty(key, value);
 }
@@ -102,21 +99,10 @@ TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent), TControl(this)
 
 Accept TCheckBox::setLayoutProperty(const QString& key, const QString& value)
 {
-    bool ok = false;
-    if (key == QLatin1String("Caption")) {
-        QString t = parseString(value, &ok);
-        if (!ok)
-            return Accept::BadValue;
-        setText(t);
-        return Accept::Yes;
-    }
-    if (key == QLatin1String("Checked")) {
-        bool b = parseBool(value, &ok);
-        if (!ok)
-            return Accept::BadValue;
-        setChecked(b);
-        return Accept::Yes;
-    }
+    if (key == QLatin1String("Caption"))
+        return takeString(value, [this](const QString& t) { setText(t); });
+    if (key == QLatin1String("Checked"))
+        return takeBool(value, [this](bool on) { setChecked(on); });
     return TControl::setLayoutProperty(key, value);
 }
 
@@ -141,23 +127,20 @@ TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent), TControl(this)
 
 Accept TBitBtn::setLayoutProperty(const QString& key, const QString& value)
 {
-    bool ok = false;
     if (key == QLatin1String("Caption")) {
-        QString t = parseString(value, &ok);
-        if (!ok)
-            return Accept::BadValue;
-        setText(t); // QAbstractButton installs the Alt+letter shortcut from "&"
-        m_accel = QChar();
-        for (qsizetype i = 0; i + 1 < t.size(); ++i) {
-            if (t[i] == u'&') {
-                if (t[i + 1] != u'&') {
-                    m_accel = t[i + 1].toUpper();
-                    break;
+        return takeString(value, [this](const QString& t) {
+            setText(t);   // QAbstractButton installs the Alt+letter shortcut from "&"
+            m_accel = QChar();
+            for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+                if (t[i] == u'&') {
+                    if (t[i + 1] != u'&') {
+                        m_accel = t[i + 1].toUpper();
+                        break;
+                    }
+                    ++i;
                 }
-                ++i;
             }
-        }
-        return Accept::Yes;
+        });
     }
     return TControl::setLayoutProperty(key, value);
 }
@@ -189,33 +172,22 @@ TPanel::TPanel(QWidget* parent) : QWidget(parent), TControl(this)
 
 Accept TPanel::setLayoutProperty(const QString& key, const QString& value)
 {
-    if (key == QLatin1String("BevelInner")) {
-        if (value != QLatin1String("bvLowered") && value != QLatin1String("bvRaised") && value != QLatin1String("bvNone"))
-            return Accept::BadValue;
-        m_innerLowered = value == QLatin1String("bvLowered");
-        return Accept::Yes;
-    }
-    if (key == QLatin1String("BevelOuter")) {
-        if (value != QLatin1String("bvRaised") && value != QLatin1String("bvLowered"))
-            return Accept::BadValue;
-        m_outerRaised = value == QLatin1String("bvRaised");
-        return Accept::Yes;
-    }
-    if (key == QLatin1String("BevelWidth")) {
-        bool ok = false;
-        int w = parseInt(value, &ok);
-        if (!ok || w < 1 || w > 16)
-            return Accept::BadValue;
-        m_bevelWidth = w;
-        return Accept::Yes;
-    }
+    const std::initializer_list<Choice<TBevelCut>> cuts = {
+        {"bvNone", TBevelCut::bvNone}, {"bvLowered", TBevelCut::bvLowered}, {"bvRaised", TBevelCut::bvRaised}};
+    if (key == QLatin1String("BevelInner"))
+        return takeChoice(value, cuts, [this](TBevelCut c) { m_bevelInner = c; });
+    if (key == QLatin1String("BevelOuter"))
+        return takeChoice(value, cuts, [this](TBevelCut c) { m_bevelOuter = c; });
+    if (key == QLatin1String("BevelWidth"))
+        return takeInt(value, 1, 16, [this](int w) { m_bevelWidth = w; });
     return TControl::setLayoutProperty(key, value);
 }
 
 QRect TPanel::clientArea() const
 {
-    const int b = 2 * m_bevelWidth;
-    return QRect(b, b, width() - 2 * b, height() - 2 * b);
+    // Each bevel that is drawn takes its width on every side.
+    const int b = m_bevelWidth * ((m_bevelOuter != TBevelCut::bvNone) + (m_bevelInner != TBevelCut::bvNone));
+    return rect().adjusted(b, b, -b, -b);
 }
 
 void TPanel::paintEvent(QPaintEvent*)
@@ -225,8 +197,12 @@ void TPanel::paintEvent(QPaintEvent*)
     p.fillRect(rect(), pal.color(QPalette::Button));
     const QColor light = pal.color(QPalette::Light);
     const QColor dark = pal.color(QPalette::Dark);
-    // One bevel: top and left lines in one colour, bottom and right in the other.
-    auto bevel = [&](QRect r, bool raised) {
+    // One bevel: top and left lines in one colour, bottom and right in the
+    // other; none draws nothing and leaves its room to the next one inside.
+    auto bevel = [&](QRect r, TBevelCut cut) {
+        if (cut == TBevelCut::bvNone)
+            return r;
+        const bool raised = cut == TBevelCut::bvRaised;
         const QColor tl = raised ? light : dark;
         const QColor br = raised ? dark : light;
         for (int i = 0; i < m_bevelWidth; ++i) {
@@ -240,8 +216,7 @@ void TPanel::paintEvent(QPaintEvent*)
         }
         return r;
     };
-    QRect r = bevel(rect(), m_outerRaised);
-    bevel(r, !m_innerLowered);
+    bevel(bevel(rect(), m_bevelOuter), m_bevelInner);
 }
 
 } // namespace vcl

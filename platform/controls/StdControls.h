@@ -62,13 +62,17 @@ private:
     QChar m_accel;
 };
 
-// A frame with a raised outer and a lowered inner bevel, one pixel each.
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+
+// A frame filled with the face colour inside an outer and an inner bevel,
+// each raised, lowered or not drawn; raised outside and lowered inside, one
+// pixel each, unless the layout says otherwise.
 class TPanel : public QWidget, public TControl {
     Q_OBJECT
 public:
     explicit TPanel(QWidget* parent = nullptr);
     Accept setLayoutProperty(const QString& key, const QString& value) override;
-    // The area offered to children: inside both bevels.
+    // The area offered to children: inside the bevels that are drawn.
     QRect clientArea() const;
 
 protected:
@@ -76,8 +80,8 @@ protected:
 
 private:
     int m_bevelWidth = 1;
-    bool m_outerRaised = true;
-    bool m_innerLowered = true;
+    TBevelCut m_bevelOuter = TBevelCut::bvRaised;
+    TBevelCut m_bevelInner = TBevelCut::bvLowered;
 };
 
 } // namespace vcl

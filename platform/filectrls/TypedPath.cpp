@@ -1,8 +1,8 @@
 #include "filectrls/TypedPath.h"
+#include "base/Exceptions.h"
 #include "filectrls/DirectoryListBox.h"
 #include "filectrls/DriveComboBox.h"
 #include "filectrls/FileListBox.h"
-#include "forms/Exceptions.h"
 #include "fs/DirSearch.h"
 #include "fs/Paths.h"
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "forms/Application.h"
+#include "base/Exceptions.h"
 #include "controls/EventGuard.h"
-#include "forms/Exceptions.h"
 #include "graphics/Icon.h"
 #include <QApplication>
 #include <QFileInfo>
@@ -19,6 +19,14 @@ TApplication::TApplication(const QString& exePath)
 {
     initMainResources();
     Title = titleFromExeName(exePath);
+    m_previousIconSource = setDefaultApplicationIcon([] {
+        // The style may have only smaller sizes of it; the picture is 32 x 32
+        // all the same, at one device pixel per pixel.
+        const QImage image = defaultApplicationIcon().pixmap(QSize(32, 32), 1.0).toImage();
+        if (image.isNull() || image.size() == QSize(32, 32))
+            return image;
+        return image.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    });
     Icon = loadMainIcon(QStringLiteral(":/resources/MAINICON.ico"));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setWindowIcon(Icon);
@@ -38,6 +46,7 @@ TApplication::~TApplication()
         delete f;
     }
     setErrorReporter(m_previousReporter);
+    setDefaultApplicationIcon(m_previousIconSource);
     if (Application == this)
         Application = nullptr;
 }
@@ -72,6 +81,11 @@ QIcon TApplication::loadMainIcon(const QString& resourcePath)
             return q;
     } catch (const std::exception&) {
     }
+    return defaultApplicationIcon();
+}
+
+QIcon TApplication::defaultApplicationIcon()
+{
     return QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
 }
 

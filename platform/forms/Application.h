@@ -4,6 +4,7 @@
 // escape event handlers.
 #include "controls/EventGuard.h"
 #include "forms/Form.h"
+#include "graphics/Icon.h"
 #include <QIcon>
 #include <QString>
 #include <exception>
@@ -55,6 +56,9 @@ public:
     // The program's own icon, from the built-in resource "MAINICON"; the
     // system's default application icon when it can't be loaded.
     static QIcon loadMainIcon(const QString& resourcePath);
+    // The system's default application icon (the widget style's). The
+    // application also lends it to icon files of directory type 0.
+    static QIcon defaultApplicationIcon();
 
 private:
     void adopt(TForm* form);
@@ -63,6 +67,7 @@ private:
     TForm* m_mainForm = nullptr;
     bool m_terminated = false;
     ErrorReporter m_previousReporter;
+    ImageSource m_previousIconSource;
 };
 
 extern TApplication* Application;

@@ -1,16 +1,17 @@
 #include "forms/Form.h"
+#include "controls/StdControls.h"
 #include "forms/Application.h"
 #include "forms/ControlFactory.h"
-#include "controls/StdControls.h"
-#include <QApplication>
-#include <QKeyEvent>
 #include "graphics/Icon.h"
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vcl {
 
@@ -24,30 +25,6 @@ int scaled(int v, int num, int den)
     const long long p = static_cast<long long>(v) * num;
     const long long q = (std::llabs(p) * 2 + den) / (2LL * den);
     return static_cast<int>(p < 0 ? -q : q);
-}
-
-// The design font names are those of the classic desktop; this system has
-// neither, so both map to one pinned face to keep the layout's metrics.
-QFont fontFromLayout(const QString& value, bool* ok)
-{
-    *ok = false;
-    const qsizetype comma = value.lastIndexOf(u',');
-    if (comma < 0)
-        return {};
-    const QString name = TControl::parseString(value.left(comma).trimmed(), ok);
-    if (!*ok)
-        return {};
-    QString size = value.mid(comma + 1).trimmed();
-    QFont f(QStringLiteral("DejaVu Sans"));
-    Q_UNUSED(name);
-    bool numOk = false;
-    if (size.endsWith(QLatin1String("pt"))) {
-        f.setPointSize(size.chopped(2).toInt(&numOk));
-    } else if (size.endsWith(QLatin1String("px"))) {
-        f.setPixelSize(size.chopped(2).toInt(&numOk));
-    }
-    *ok = numOk;
-    return f;
 }
 
 } // namespace
@@ -75,7 +52,7 @@ void TForm::SetIcon(const TIcon& icon)
     if (!m_icon)
         m_icon = std::make_unique<TIcon>();
     m_icon->Assign(icon);
-    const QIcon q = m_icon->toQIcon();
+    const QIcon q = m_icon->toQIcon(smallIconSize());
     setWindowIcon(q.isNull() && Application ? Application->Icon : q);
 }
 
@@ -98,65 +75,61 @@ void TForm::Show()
 
 Accept TForm::setFormProperty(const QString&, const QString&) { return Accept::UnknownKey; }
 
+Accept TForm::takeFormProperty(const QString& key, const QString& v)
+{
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    if (key == QLatin1String("Caption"))
+        return takeString(v, [this](const QString& c) { SetCaption(c); });
+    if (key == QLatin1String("Left"))
+        return takeInt(v, kMin, kMax, [this](int x) { m_storedGeometry.moveLeft(x); });
+    if (key == QLatin1String("Top"))
+        return takeInt(v, kMin, kMax, [this](int y) { m_storedGeometry.moveTop(y); });
+    if (key == QLatin1String("ClientWidth"))
+        return takeInt(v, 0, kMax, [this](int w) { m_storedGeometry.setWidth(w); });
+    if (key == QLatin1String("ClientHeight"))
+        return takeInt(v, 0, kMax, [this](int h) { m_storedGeometry.setHeight(h); });
+    if (key == QLatin1String("BorderStyle"))
+        return takeChoice<bool>(v, {{"bsSingle", true}, {"bsSizeable", false}}, [this](bool fixed) { m_fixedSize = fixed; });
+    if (key == QLatin1String("BorderIcons")) {
+        return takeChoices<Qt::WindowFlags>(
+            v,
+            {{"biSystemMenu", Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint},
+             {"biMinimize", Qt::WindowMinimizeButtonHint},
+             {"biMaximize", Qt::WindowMaximizeButtonHint}},
+            [this](const std::vector<Qt::WindowFlags>& icons) {
+                Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+                for (Qt::WindowFlags f : icons)
+                    flags |= f;
+                setWindowFlags(flags);
+            });
+    }
+    if (key == QLatin1String("Color")) {
+        return takeChoice<QPalette::ColorRole>(v, {{"clBtnFace", QPalette::Button}, {"clWindow", QPalette::Base}},
+                                               [this](QPalette::ColorRole role) {
+                                                   QPalette pal = palette();
+                                                   pal.setColor(QPalette::Window, pal.color(role));
+                                                   setPalette(pal);
+                                                   setAutoFillBackground(true);
+                                               });
+    }
+    if (key == QLatin1String("Font"))
+        return takeFont(v, [this](const QFont& f) { setFont(f); });
+    if (key == QLatin1String("Position")) {
+        return takeChoice<bool>(v, {{"poDesigned", false}, {"poDefault", true}},
+                                [this](bool byWindowSystem) { m_defaultPosition = byWindowSystem; });
+    }
+    if (key == QLatin1String("Visible"))
+        return takeBool(v, [this](bool on) { m_storedVisible = on; });
+    return setFormProperty(key, v);
+}
+
 void TForm::applyFormProperty(const LayoutEntry& e, const QString& source)
 {
-    bool ok = true;
-    const QString& v = e.value;
-    auto intValue = [&] { return TControl::parseInt(v, &ok); };
-    if (e.key == QLatin1String("Caption")) {
-        SetCaption(TControl::parseString(v, &ok));
-    } else if (e.key == QLatin1String("Left")) {
-        m_storedGeometry.moveLeft(intValue());
-    } else if (e.key == QLatin1String("Top")) {
-        m_storedGeometry.moveTop(intValue());
-    } else if (e.key == QLatin1String("ClientWidth")) {
-        m_storedGeometry.setWidth(intValue());
-    } else if (e.key == QLatin1String("ClientHeight")) {
-        m_storedGeometry.setHeight(intValue());
-    } else if (e.key == QLatin1String("BorderStyle")) {
-        ok = v == QLatin1String("bsSingle") || v == QLatin1String("bsSizeable");
-        m_fixedSize = v == QLatin1String("bsSingle");
-    } else if (e.key == QLatin1String("BorderIcons")) {
-        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        for (const QString& part : v.split(u',')) {
-            const QString p = part.trimmed();
-            if (p == QLatin1String("biSystemMenu"))
-                flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            else if (p == QLatin1String("biMinimize"))
-                flags |= Qt::WindowMinimizeButtonHint;
-            else if (p == QLatin1String("biMaximize"))
-                flags |= Qt::WindowMaximizeButtonHint;
-            else
-                ok = false;
-        }
-        setWindowFlags(flags);
-    } else if (e.key == QLatin1String("Color")) {
-        QPalette pal = palette();
-        if (v == QLatin1String("clBtnFace"))
-            pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-        else if (v == QLatin1String("clWindow"))
-            pal.setColor(QPalette::Window, pal.color(QPalette::Base));
-        else
-            ok = false;
-        setPalette(pal);
-        setAutoFillBackground(true);
-    } else if (e.key == QLatin1String("Font")) {
-        QFont f = fontFromLayout(v, &ok);
-        if (ok)
-            setFont(f);
-    } else if (e.key == QLatin1String("Position")) {
-        ok = v == QLatin1String("poDesigned") || v == QLatin1String("poDefault");
-        m_defaultPosition = v == QLatin1String("poDefault");
-    } else if (e.key == QLatin1String("Visible")) {
-        m_storedVisible = TControl::parseBool(v, &ok);
-    } else {
-        const Accept a = setFormProperty(e.key, v);
-        if (a == Accept::UnknownKey)
-            throw LayoutError(QStringLiteral("%1: %2 has no property %3").arg(where(source, e.line), className(), e.key));
-        ok = a == Accept::Yes;
-    }
-    if (!ok)
-        throw LayoutError(QStringLiteral("%1: bad value for %2: %3").arg(where(source, e.line), e.key, v));
+    const Accept a = takeFormProperty(e.key, e.value);
+    if (a == Accept::UnknownKey)
+        throw LayoutError(QStringLiteral("%1: %2 has no property %3").arg(where(source, e.line), className(), e.key));
+    if (a != Accept::Yes)
+        throw LayoutError(QStringLiteral("%1: bad value for %2: %3").arg(where(source, e.line), e.key, e.value));
 }
 
 void TForm::createFromLayout(const Layout& layout)
@@ -199,7 +172,6 @@ void TForm::createFromLayout(const Layout& layout)
         c->widget()->setObjectName(o.name);
         m_controls.push_back(c);
         for (const LayoutEntry& e : o.entries) {
-            bool ok = true;
             if (e.kind == LayoutEntry::Kind::Event) {
                 const Accept a = c->bindEvent(e.key, findHandler(e));
                 if (a == Accept::UnknownKey)
@@ -210,25 +182,18 @@ void TForm::createFromLayout(const Layout& layout)
             }
             if (e.kind == LayoutEntry::Kind::Link)
                 continue;   // wired once every control exists
-            if (e.key == QLatin1String("Bounds")) {
-                const QStringList n = e.value.split(u',');
-                int vals[4] = {};
-                ok = n.size() == 4;
-                for (int i = 0; ok && i < 4; ++i)
-                    vals[i] = n[i].trimmed().toInt(&ok);
-                ok = ok && vals[2] >= 0 && vals[3] >= 0;
-                c->StoredBounds = QRect(vals[0], vals[1], vals[2], vals[3]);
-            } else if (e.key == QLatin1String("TabOrder")) {
-                c->TabOrder = TControl::parseInt(e.value, &ok);
-            } else if (e.key == QLatin1String("TabStop")) {
-                c->TabStop = TControl::parseBool(e.value, &ok);
-            } else {
-                const Accept a = c->setLayoutProperty(e.key, e.value);
-                if (a == Accept::UnknownKey)
-                    throw LayoutError(QStringLiteral("%1: %2 has no property %3").arg(where(src, e.line), o.className, e.key));
-                ok = a == Accept::Yes;
-            }
-            if (!ok)
+            Accept a = Accept::UnknownKey;
+            if (e.key == QLatin1String("Bounds"))
+                a = takeBounds(e.value, [c](const QRect& r) { c->StoredBounds = r; });
+            else if (e.key == QLatin1String("TabOrder"))
+                a = takeInt(e.value, -1, 32767, [c](int n) { c->TabOrder = n; });
+            else if (e.key == QLatin1String("TabStop"))
+                a = takeBool(e.value, [c](bool on) { c->TabStop = on; });
+            else
+                a = c->setLayoutProperty(e.key, e.value);
+            if (a == Accept::UnknownKey)
+                throw LayoutError(QStringLiteral("%1: %2 has no property %3").arg(where(src, e.line), o.className, e.key));
+            if (a != Accept::Yes)
                 throw LayoutError(QStringLiteral("%1: bad value for %2: %3").arg(where(src, e.line), e.key, e.value));
         }
         c->widget()->setGeometry(c->StoredBounds);

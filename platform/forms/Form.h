@@ -93,6 +93,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    Accept takeFormProperty(const QString& key, const QString& value);
     void applyFormProperty(const LayoutEntry& e, const QString& source);
     void applyScaling();
 

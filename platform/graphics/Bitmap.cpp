@@ -1,6 +1,7 @@
 #include "graphics/Bitmap.h"
+#include "base/Exceptions.h"
 #include "codecs/BmpDecoder.h"
-#include "forms/Exceptions.h"
+#include "graphics/DecodedImage.h"
 #include <QFile>
 #include <QPainter>
 #include <fcntl.h>
@@ -42,7 +43,6 @@ QImage::Format qtFormat(kelpora::codec::PixelFormat f)
 
 } // namespace
 
-// Wraps decoder output in a QImage without copying; the QImage frees it.
 QImage toQImage(kelpora::codec::DecodedBitmap&& d)
 {
     if (d.format == kelpora::codec::PixelFormat::Empty || !d.pixels)

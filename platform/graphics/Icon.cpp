@@ -1,14 +1,12 @@
 #include "graphics/Icon.h"
+#include "base/Exceptions.h"
 #include "codecs/IconDecoder.h"
-#include "forms/Exceptions.h"
-#include <QApplication>
+#include "graphics/DecodedImage.h"
 #include <QPainter>
-#include <QStyle>
 #include <optional>
+#include <utility>
 
 namespace vcl {
-
-QImage toQImage(kelpora::codec::DecodedBitmap&& d);
 
 // Shared by every TIcon holding the same icon. The image is resolved at most
 // once; a failure is remembered so that redraws stay quiet.
@@ -22,11 +20,17 @@ struct TIcon::Data {
 namespace {
 constexpr qint64 kMaxIconFile = 256LL << 20;
 
-QImage defaultApplicationIcon()
+ImageSource& defaultIconSource()
 {
-    return QApplication::style()->standardIcon(QStyle::SP_DesktopIcon).pixmap(32, 32).toImage();
+    static ImageSource source;
+    return source;
 }
 } // namespace
+
+ImageSource setDefaultApplicationIcon(ImageSource source)
+{
+    return std::exchange(defaultIconSource(), std::move(source));
+}
 
 int smallIconSize() { return 16; }
 int screenBitsPerPixel() { return 32; }
@@ -46,18 +50,23 @@ void TIcon::LoadFromFile(const QString& path)
     m_data = std::move(data);
 }
 
-void TIcon::HandleNeeded() const
+void TIcon::HandleNeeded() const { makeImage(smallIconSize()); }
+
+void TIcon::makeImage(int askedSize) const
 {
     if (!m_data || m_data->state != Data::State::Unresolved)
         return;
     Data& d = *m_data;
     d.state = Data::State::Failed;   // until proven otherwise: never raise twice
     if (d.dir.type == 0) {
-        d.image = defaultApplicationIcon();
+        if (const ImageSource& source = defaultIconSource())
+            d.image = source();
+        if (d.image.isNull())
+            throw EOutOfResources();
         d.state = Data::State::Ready;
         return;
     }
-    const size_t index = kelpora::codec::chooseIconImage(d.dir, smallIconSize(), smallIconSize(), screenBitsPerPixel());
+    const size_t index = kelpora::codec::chooseIconImage(d.dir, askedSize, askedSize, screenBitsPerPixel());
     if (index == kelpora::codec::kNoIconImage || index >= d.dir.entries.size())
         throw EOutOfResources();
     const auto& entry = d.dir.entries[index];
@@ -94,11 +103,11 @@ QImage TIcon::image() const
 int TIcon::Width() const { return image().width(); }
 int TIcon::Height() const { return image().height(); }
 
-QIcon TIcon::toQIcon(int) const
+QIcon TIcon::toQIcon(int askedSize) const
 {
     if (!m_data)
         return QIcon();
-    HandleNeeded();
+    makeImage(askedSize);
     if (m_data->state != Data::State::Ready)
         return QIcon();
     return QIcon(QPixmap::fromImage(m_data->image));

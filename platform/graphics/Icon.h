@@ -1,8 +1,9 @@
 #pragma once
 #include "graphics/Graphic.h"
+#include <QByteArray>
 #include <QIcon>
 #include <QImage>
-#include <QByteArray>
+#include <functional>
 
 namespace vcl {
 
@@ -24,17 +25,27 @@ public:
     void HandleNeeded() const;
     // The chosen image, or a null image.
     QImage image() const;
-    // For a window: the chosen image at the asked size when first made.
-    QIcon toQIcon(int askedSize = 16) const;
+    // For a window: the chosen image. An icon not made yet is made now with
+    // the image chosen for askedSize; once made, the choice is every
+    // holder's, whatever size a later caller asks.
+    QIcon toQIcon(int askedSize) const;
 
     struct Data;
 
 private:
+    void makeImage(int askedSize) const;
     std::shared_ptr<Data> m_data;
 };
 
 // Screen facts the icon choice depends on.
 int smallIconSize();
 int screenBitsPerPixel();
+
+// Where the system's default application icon comes from: an icon file of
+// directory type 0 shows it, 32 x 32. The application installs the source
+// (it knows the desktop style); with none, such a file has no image to show.
+// Returns the source installed before.
+using ImageSource = std::function<QImage()>;
+ImageSource setDefaultApplicationIcon(ImageSource source);
 
 } // namespace vcl

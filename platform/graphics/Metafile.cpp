@@ -1,5 +1,5 @@
 #include "graphics/Metafile.h"
-#include "forms/Exceptions.h"
+#include "base/Exceptions.h"
 #include "metafile/Metafile.h"
 #include <QGuiApplication>
 #include <QPainter>

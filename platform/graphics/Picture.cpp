@@ -1,5 +1,5 @@
 #include "graphics/Picture.h"
-#include "forms/Exceptions.h"
+#include "base/Exceptions.h"
 #include "fs/Paths.h"
 
 namespace vcl {

@@ -73,8 +73,9 @@ TEST(DirSearch, MissingOrUnreadableFolderGivesNothing)
     const QString locked = tmp.path() + "/locked";
     QDir().mkdir(locked);
     ::chmod(QFile::encodeName(locked), 0);
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_FALSE(findSubfolders(locked));
+    }
     ::chmod(QFile::encodeName(locked), 0755);
 }
 

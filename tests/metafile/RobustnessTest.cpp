@@ -41,7 +41,7 @@ TEST(MetafileRobustness, BadRecordSizeStopsPlayingCleanly)
         Emf e;
         e.solidBrush(1, rgb(255, 0, 0)).select(1).nullPen();
         std::vector<uint8_t> b = e.bytes();
-        b.resize(b.size() - 20); // drop the end record
+        b.erase(b.end() - 20, b.end()); // drop the end record
         put32(b, 43);
         put32(b, badSize);
         for (int v : {0, 0, 100, 100})

@@ -2,7 +2,7 @@
 #include "ModalBox.h"
 #include "TypedPathFixture.h"
 #include "filectrls/TypedPath.h"
-#include "forms/Exceptions.h"
+#include "base/Exceptions.h"
 #include "controls/EventGuard.h"
 
 using testsupport::acceptNextBox;
@@ -63,8 +63,9 @@ TEST_F(Entry, TypicalTexts)
         EXPECT_EQ(list->ItemIndex() < 0 ? QString() : list->Items()[list->ItemIndex()], r.selected);
         EXPECT_EQ(ImageForm->FileEdit->Text(), r.edit);
         EXPECT_EQ(ImageForm->DriveComboBox1->Drive(), r.drive);
-        if (!r.items.isEmpty())
+        if (!r.items.isEmpty()) {
             EXPECT_EQ(list->Items(), r.items);
+        }
         // A typed text never previews and never moves the filter list.
         EXPECT_EQ(ImageForm->Caption(), "Kelpora");
         EXPECT_EQ(ImageForm->Image1->Picture().Width(), 0);

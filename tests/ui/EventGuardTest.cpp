@@ -1,5 +1,5 @@
+#include "base/Exceptions.h"
 #include "controls/EventGuard.h"
-#include "forms/Exceptions.h"
 #include <gtest/gtest.h>
 
 TEST(EventGuard, ReportsErrorsAndSwallowsAbort)

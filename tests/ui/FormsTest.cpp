@@ -144,6 +144,36 @@ TEST(Layout, UnknownNamesAreReportedNotIgnored)
     }
 }
 
+TEST(Layout, BadValuesAreRefusedForTheWindowAndItsControls)
+{
+    const QString head = QStringLiteral("form TTestForm F\n");
+    const QString edit = QStringLiteral("control TEdit Edit\n");
+    const std::pair<QString, const char*> rows[] = {
+        {head + "  Caption = Kelpora\n" + edit, "Caption"},
+        {head + "  ClientWidth = -5\n" + edit, "ClientWidth"},
+        {head + "  Left = 1e3\n" + edit, "Left"},
+        {head + "  BorderStyle = bsDialog\n" + edit, "BorderStyle"},
+        {head + "  BorderIcons = biSystemMenu, biHelp\n" + edit, "BorderIcons"},
+        {head + "  Color = clRed\n" + edit, "Color"},
+        {head + "  Font = \"MS Sans Serif\", 0pt\n" + edit, "Font"},
+        {head + "  Font = MS Sans Serif, 8pt\n" + edit, "Font"},
+        {head + "  Font = \"MS Sans Serif\", 8em\n" + edit, "Font"},
+        {head + "  Position = poScreenCenter\n" + edit, "Position"},
+        {head + "  Visible = yes\n" + edit, "Visible"},
+        {head + edit + "  Bounds = 1, 2, -3, 4\n", "Bounds"},
+        {head + edit + "  Bounds = 1, 2, 3\n", "Bounds"},
+        {head + edit + "  TabOrder = -2\n", "TabOrder"},
+        {head + edit + "  TabStop = 1\n", "TabStop"},
+        {head + "control TCheckBox Box\n  Checked = on\n" + edit, "Checked"},
+        {head + "control TBitBtn Button\n  Caption = &Vue\n" + edit, "Caption"},
+    };
+    for (const auto& [text, key] : rows) {
+        const QString got = formError(text);
+        EXPECT_TRUE(got.contains(QStringLiteral("bad value for %1").arg(QLatin1String(key))))
+            << text.toStdString() << " gave: " << got.toStdString();
+    }
+}
+
 TEST(Layout, GoodLayoutBuildsTheWindowAndRunsOnCreateOnce)
 {
     TTestForm f;

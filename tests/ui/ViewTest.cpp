@@ -68,8 +68,9 @@ TEST_F(ActualSize, ScrollBarsFollowThePictureSize)
             EXPECT_EQ(hbar()->pageStep(), cw);
             EXPECT_EQ(hbar()->singleStep(), 8);
         }
-        if (r.v)
+        if (r.v) {
             EXPECT_EQ(vbar()->maximum(), r.picture.height() - ch);
+        }
         EXPECT_EQ(ViewForm->Image1->size(), QSize(std::max(r.picture.width(), cw), std::max(r.picture.height(), ch)));
     }
 }

@@ -2,7 +2,7 @@
 // closing.
 #include "AppFixture.h"
 #include "ModalBox.h"
-#include "forms/Exceptions.h"
+#include "base/Exceptions.h"
 #include <QTest>
 #include <QWindow>
 

@@ -171,7 +171,6 @@ void readRawRows(ByteSource& src, uint64_t pixelOffset, const DibHeader& h, cons
     const size_t rowBytes = static_cast<size_t>(paddedRowBytes(static_cast<uint64_t>(out.width), h.bitCount));
     const size_t width = static_cast<size_t>(out.width);
     const bool topDown = h.height < 0;
-    const uint64_t fileSize = src.size();
     const int batchRows = static_cast<int>(std::clamp<size_t>((128 * 1024) / rowBytes, 1, 1024));
     std::vector<uint8_t> batch(rowBytes * static_cast<size_t>(batchRows));
     uint8_t alphaSeen = 0;

@@ -1,5 +1,5 @@
-#include "DibReader.h"
-#include "ByteReader.h"
+#include "metafile/DibReader.h"
+#include "metafile/ByteReader.h"
 #include <QByteArray>
 #include <array>
 #include <vector>

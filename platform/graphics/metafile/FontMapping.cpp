@@ -1,4 +1,4 @@
-#include "FontMapping.h"
+#include "metafile/FontMapping.h"
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>

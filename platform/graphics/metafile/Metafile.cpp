@@ -1,7 +1,7 @@
-#include "Metafile.h"
-#include "ByteReader.h"
-#include "Player.h"
-#include "WmfConverter.h"
+#include "metafile/Metafile.h"
+#include "metafile/ByteReader.h"
+#include "metafile/Player.h"
+#include "metafile/WmfConverter.h"
 
 namespace kelpora::mf {
 
@@ -14,17 +14,20 @@ MetafileData::MetafileData(std::vector<uint8_t> emf, const EmfHeaderInfo& header
 
 int64_t mulDivRound(int64_t a, int64_t b, int64_t c)
 {
+    // The product of two 64-bit values needs 128 bits, a type both of our
+    // compilers have as an extension.
+    __extension__ typedef __int128 Wide;
     if (c == 0)
         return 0;
-    __int128 prod = __int128(a) * b;
+    Wide prod = Wide(a) * b;
     bool negative = (prod < 0) != (c < 0);
-    __int128 n = prod < 0 ? -prod : prod;
-    __int128 d = c < 0 ? -__int128(c) : __int128(c);
+    Wide n = prod < 0 ? -prod : prod;
+    Wide d = c < 0 ? -Wide(c) : Wide(c);
     // Halves round away from zero: compare twice the remainder with the divisor.
-    __int128 q = n / d;
+    Wide q = n / d;
     if (2 * (n - q * d) >= d)
         ++q;
-    __int128 result = negative ? -q : q;
+    Wide result = negative ? -q : q;
     if (result > INT64_MAX)
         return INT64_MAX;
     if (result < INT64_MIN)

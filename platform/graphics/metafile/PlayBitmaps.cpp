@@ -1,6 +1,6 @@
-#include "DibReader.h"
-#include "EmfRecords.h"
-#include "Player.h"
+#include "metafile/DibReader.h"
+#include "metafile/EmfRecords.h"
+#include "metafile/Player.h"
 #include <QLinearGradient>
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "DibReader.h"
-#include "EmfRecords.h"
-#include "FontMapping.h"
-#include "Player.h"
+#include "metafile/DibReader.h"
+#include "metafile/EmfRecords.h"
+#include "metafile/FontMapping.h"
+#include "metafile/Player.h"
 
 namespace kelpora::mf {
 

@@ -1,5 +1,5 @@
-#include "EmfRecords.h"
-#include "Player.h"
+#include "metafile/EmfRecords.h"
+#include "metafile/Player.h"
 #include <QPainterPathStroker>
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "EmfRecords.h"
-#include "FontMapping.h"
-#include "Player.h"
+#include "metafile/EmfRecords.h"
+#include "metafile/FontMapping.h"
+#include "metafile/Player.h"
 #include <QFontMetricsF>
 #include <QStringDecoder>
 #include <cmath>

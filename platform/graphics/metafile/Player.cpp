@@ -1,5 +1,5 @@
-#include "Player.h"
-#include "EmfRecords.h"
+#include "metafile/Player.h"
+#include "metafile/EmfRecords.h"
 #include <cmath>
 
 namespace kelpora::mf {

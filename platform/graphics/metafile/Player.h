@@ -1,7 +1,7 @@
 #pragma once
-#include "ByteReader.h"
-#include "DeviceContext.h"
-#include "Metafile.h"
+#include "metafile/ByteReader.h"
+#include "metafile/DeviceContext.h"
+#include "metafile/Metafile.h"
 #include <QPainter>
 #include <QPainterPath>
 #include <vector>
@@ -103,8 +103,6 @@ private:
     QPainterPath m_path;        // path bracket contents, in destination pixels
     bool m_clipDirty = true;
     double m_pxPerMmX = 1, m_pxPerMmY = 1;
-
-    friend class PlayerAccess;
 };
 
 constexpr size_t MaxSaveDepth = 1024;

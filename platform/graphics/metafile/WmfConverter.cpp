@@ -1,9 +1,9 @@
-#include "WmfConverter.h"
-#include "ByteReader.h"
-#include "DibReader.h"
-#include "EmfRecords.h"
-#include "EmfWriter.h"
-#include "WmfObjectSlots.h"
+#include "metafile/WmfConverter.h"
+#include "metafile/ByteReader.h"
+#include "metafile/DibReader.h"
+#include "metafile/EmfRecords.h"
+#include "metafile/EmfWriter.h"
+#include "metafile/WmfObjectSlots.h"
 #include <algorithm>
 #include <cmath>
 

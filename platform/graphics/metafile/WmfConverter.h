@@ -1,5 +1,5 @@
 #pragma once
-#include "Metafile.h"
+#include "metafile/Metafile.h"
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,55 @@
+# cmake -DREADME=platform/README.md -DARROWS=arrows.txt -P CompareArrows.cmake
+#
+# Fails when a row of the README's table ("| `folder/` | `kelpora_x` | what |
+# may depend on |") names other dependencies than the library links, or when
+# a library has no row. Dependencies are written as folder names ("controls"),
+# Qt modules ("Qt Widgets") or "libmount"; "(and x)" reads as ", x".
+
+cmake_policy(VERSION 3.24)
+
+function(normalise out)
+  set(names)
+  foreach(item IN LISTS ARGN)
+    string(STRIP "${item}" item)
+    string(REGEX REPLACE "^kelpora_" "" item "${item}")
+    string(REGEX REPLACE "^Qt6::" "Qt " item "${item}")
+    string(REGEX REPLACE "^PkgConfig::LIBMOUNT$" "libmount" item "${item}")
+    if(NOT item STREQUAL "" AND NOT item STREQUAL "the standard library only")
+      list(APPEND names "${item}")
+    endif()
+  endforeach()
+  list(SORT names)
+  list(REMOVE_DUPLICATES names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+set(documented)
+file(STRINGS "${README}" rows REGEX "^\\| `[^`]+` \\| `kelpora_[a-z]+` \\|")
+foreach(row IN LISTS rows)
+  if(NOT row MATCHES "^\\| `[^`]+` \\| `(kelpora_[a-z]+)` \\|[^|]*\\|([^|]*)\\|")
+    message(SEND_ERROR "README row not understood: ${row}")
+    continue()
+  endif()
+  set(library ${CMAKE_MATCH_1})
+  string(REGEX REPLACE "\\(and ([^)]*)\\)" ", \\1" cell "${CMAKE_MATCH_2}")
+  string(REPLACE "," ";" cell "${cell}")
+  normalise(readme_${library} ${cell})
+  list(APPEND documented ${library})
+endforeach()
+
+file(STRINGS "${ARROWS}" built)
+foreach(line IN LISTS built)
+  string(REGEX MATCH "^([^=]+)=(.*)$" _ "${line}")
+  set(library ${CMAKE_MATCH_1})
+  string(REPLACE "," ";" links "${CMAKE_MATCH_2}")
+  normalise(links ${links})
+  if(NOT library IN_LIST documented)
+    message(SEND_ERROR "${library} links [${links}] but has no row in the README")
+  elseif(NOT "${links}" STREQUAL "${readme_${library}}")
+    message(SEND_ERROR "${library}: the README says [${readme_${library}}], the build links [${links}]")
+  endif()
+  list(REMOVE_ITEM documented ${library})
+endforeach()
+if(documented)
+  message(SEND_ERROR "README rows for libraries the build does not have: ${documented}")
+endif()
