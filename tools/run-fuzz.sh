@@ -31,11 +31,17 @@ case "$target" in
     cp -n "$seeds/${target#fuzz_}"/* "$corpus"/ ;;
 esac
 
+# Slowness and memory are findings too: an input that takes longer than a few
+# seconds, or asks for more memory than any sane picture needs, is saved as a
+# timeout or out-of-memory artifact like a crash.
+timeout="${KELPORA_FUZZ_TIMEOUT:-3}"
+rss_mb="${KELPORA_FUZZ_RSS_MB:-2048}"
 binary=$(find "$build/fuzz" -type f -name "$target" -perm -u+x | head -n 1)
 log="$root/fuzz-out/$target.log"
 status=0
 "$binary" "$corpus" -max_total_time="$seconds" -artifact_prefix="$findings/" \
-  -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 >"$log" 2>&1 || status=$?
+  -print_final_stats=1 -rss_limit_mb="$rss_mb" -malloc_limit_mb="$rss_mb" -timeout="$timeout" \
+  >"$log" 2>&1 || status=$?
 
 runs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}')
 echo "target:     $target"
