@@ -316,8 +316,9 @@ TEST(BmpDecoder, EveryPrefixOfEveryFixtureIsHandled)
         for (size_t n = 0; n <= file.size(); ++n) {
             const Bytes prefix(file.begin(), file.begin() + n);
             auto r = decode(prefix);
-            if (n >= 1 && n <= 13)
+            if (n >= 1 && n <= 13) {
                 EXPECT_TRUE(std::holds_alternative<DecodeError>(r));
+            }
             if (auto* bm = std::get_if<DecodedBitmap>(&r); bm && bm->pixels)
                 allPixels(*bm);
         }

@@ -171,8 +171,9 @@ TEST(IconImage, RefusesBrokenEntries)
     for (size_t n = 0; n <= file.size(); ++n) {
         MemorySource src(file.data(), n);
         auto dir = parseIconDirectory(src);
-        if (n < 6)
+        if (n < 6) {
             EXPECT_EQ(std::get<DecodeError>(dir), DecodeError::Truncated);
+        }
         if (auto* d = std::get_if<IconDirectory>(&dir))
             for (const auto& e : d->entries)
                 (void)decodeIconImage(src, e);
