@@ -339,9 +339,13 @@ Result<DecodedBitmap> decodeDibPixels(const DibInfo& info, ByteSource& src, uint
         return DecodeError::OutOfMemory;
     out.format = info.format;
 
+    // Colour 0 is index 0, or black for direct colour: opaque, except where
+    // the fourth byte is read as alpha just as it stands, and a missing
+    // pixel is the value 0.
     const bool untouched = options.gaps == DibOptions::Gaps::Untouched;
     const bool indexed = info.header.bitCount <= 8;
-    const uint32_t gap = untouched ? 0 : (indexed ? info.palette[0] : kOpaqueBlack);
+    const bool rawAlpha = info.plan.pixelAlpha && options.alpha == DibOptions::Alpha::FourthByte;
+    const uint32_t gap = untouched ? 0 : indexed ? info.palette[0] : rawAlpha ? 0 : kOpaqueBlack;
     bool read;
     if (info.plan.runLength && info.outBits == 32)
         read = decodeRunLength32(src, offset, info.plan.fourBit, out.width, out.height, out.pixels.get(), out.stride,

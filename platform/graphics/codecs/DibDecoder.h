@@ -19,6 +19,7 @@ struct DibOptions {
     // an end of line or an early end of bitmap.
     enum class Gaps {
         Colour0,   // colour 0: index 0, or opaque black for direct colour
+                   // (transparent black when alpha is the fourth byte)
         Untouched, // transparent, so that what lies beneath shows, as GDI
                    // leaves such pixels of a blit's destination alone
     };
