@@ -324,9 +324,8 @@ Result<DecodedBitmap> decodeDibPixels(const DibInfo& info, ByteSource& src, uint
     DecodedBitmap out;
     out.width = info.width;
     out.height = info.height;
-    const uint64_t inputBytes = options.inputBytes != 0 ? options.inputBytes : src.size();
     const uint64_t stride = paddedRowBytes(static_cast<uint64_t>(out.width), info.outBits);
-    if (!decodedSizeAllowed(out.width, out.height, stride, inputBytes, info.plan.runLength))
+    if (!decodedSizeAllowed(out.width, out.height, stride, src.size(), info.plan.runLength))
         return DecodeError::TooLarge;
     if (info.format == PixelFormat::Mono1 || info.format == PixelFormat::Indexed8)
         out.palette = info.palette;

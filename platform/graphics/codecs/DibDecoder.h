@@ -38,6 +38,7 @@ struct DibOptions {
     Alpha alpha = Alpha::FromHeader;
     // An alpha channel that is 0 everywhere would make the picture
     // invisible; its writer left the channel unused, so it reads opaque.
+    // Not with Gaps::Untouched, whose gaps must stay clear.
     bool zeroAlphaIsOpaque = true;
     Output output = Output::FileDepth;
     // What follows the header before the pixels.
@@ -50,9 +51,6 @@ struct DibOptions {
     // The logical palette's colours (0xFFRRGGBB) for PaletteIndices. Without
     // one, pixel value i shows grey level i (1-bit pictures black and white).
     std::span<const uint32_t> logicalPalette;
-    // Bytes of the whole input the picture comes from (a file, a record),
-    // against which the decoded size is limited; 0: the pixel source's size.
-    uint64_t inputBytes = 0;
 };
 
 namespace detail {
@@ -99,7 +97,8 @@ Result<DibInfo> readDibInfo(ByteSource& src, uint64_t offset, uint64_t tableLimi
 
 // Decodes the pixels stored at `offset` of `src` for a header read with the
 // same options. A 0-size picture comes out Empty. Errors: TooLarge (see
-// SizeLimits.h), checked before anything is allocated; ReadError;
+// SizeLimits.h; measured against the size of `src`, the file or record the
+// pixels come from), checked before anything is allocated; ReadError;
 // OutOfMemory.
 Result<DecodedBitmap> decodeDibPixels(const DibInfo& info, ByteSource& src, uint64_t offset,
                                       const DibOptions& options);
