@@ -6,21 +6,7 @@
 
 using namespace mftest;
 
-namespace {
-
 using codectest::packRows;
-
-DibShape shape(int bits, std::vector<uint32_t> table = {}, uint32_t compression = 0, std::vector<uint32_t> masks = {})
-{
-    DibShape s;
-    s.bits = bits;
-    s.table = std::move(table);
-    s.compression = compression;
-    s.masks = std::move(masks);
-    return s;
-}
-
-} // namespace
 
 TEST(MetafileBitmaps, EveryDepthAndCompressionOfABlit)
 {
@@ -32,42 +18,42 @@ TEST(MetafileBitmaps, EveryDepthAndCompressionOfABlit)
         DibParts dib;
         QRgb expected[4]; // top left, top right, bottom left, bottom right
     };
-    DibShape topDown = shape(24);
+    DibShape topDown = dibShape(24);
     topDown.height = -2;
-    DibShape os2 = shape(24);
+    DibShape os2 = dibShape(24);
     os2.headerSize = 12;
-    DibShape topDownRle = shape(8, rgbw, 1);
+    DibShape topDownRle = dibShape(8, rgbw, 1);
     topDownRle.height = -2;
     const Case cases[] = {
-        {"1 bit", dibParts(shape(1, {0xFF0000, 0x0000FF}), packRows(1, {{1, 0}, {0, 1}})), {R, B, B, R}},
-        {"4 bit", dibParts(shape(4, rgbw), packRows(4, {{2, 3}, {0, 1}})), {R, G, B, W}},
-        {"8 bit", dibParts(shape(8, rgbw), packRows(8, {{2, 3}, {0, 1}})), {R, G, B, W}},
-        {"16 bit is 5-5-5", dibParts(shape(16), packRows(16, {{0x001F, 0x7FFF}, {0x7C00, 0x03E0}})), {R, G, B, W}},
-        {"16 bit-fields 5-6-5", dibParts(shape(16, {}, 3, {0xF800, 0x07E0, 0x001F}),
+        {"1 bit", dibParts(dibShape(1, {0xFF0000, 0x0000FF}), packRows(1, {{1, 0}, {0, 1}})), {R, B, B, R}},
+        {"4 bit", dibParts(dibShape(4, rgbw), packRows(4, {{2, 3}, {0, 1}})), {R, G, B, W}},
+        {"8 bit", dibParts(dibShape(8, rgbw), packRows(8, {{2, 3}, {0, 1}})), {R, G, B, W}},
+        {"16 bit is 5-5-5", dibParts(dibShape(16), packRows(16, {{0x001F, 0x7FFF}, {0x7C00, 0x03E0}})), {R, G, B, W}},
+        {"16 bit-fields 5-6-5", dibParts(dibShape(16, {}, 3, {0xF800, 0x07E0, 0x001F}),
                                          packRows(16, {{0x001F, 0xFFFF}, {0xF800, 0x07E0}})),
          {R, G, B, W}},
-        {"24 bit", dibParts(shape(24), packRows(24, {{0x0000FF, 0xFFFFFF}, {0xFF0000, 0x00FF00}})), {R, G, B, W}},
+        {"24 bit", dibParts(dibShape(24), packRows(24, {{0x0000FF, 0xFFFFFF}, {0xFF0000, 0x00FF00}})), {R, G, B, W}},
         {"24 bit top-down", dibParts(topDown, packRows(24, {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}})),
          {R, G, B, W}},
         {"24 bit under an OS/2 header", dibParts(os2, packRows(24, {{0x0000FF, 0xFFFFFF}, {0xFF0000, 0x00FF00}})),
          {R, G, B, W}},
-        {"32 bit ignores the fourth byte", dibParts(shape(32), packRows(32, {{0x0000FF, 0x00FFFFFF}, {0xFF0000, 0x00FF00}})),
+        {"32 bit ignores the fourth byte", dibParts(dibShape(32), packRows(32, {{0x0000FF, 0x00FFFFFF}, {0xFF0000, 0x00FF00}})),
          {R, G, B, W}},
-        {"32 bit-fields with blue high", dibParts(shape(32, {}, 3, {0x0000FF, 0x00FF00, 0xFF0000}),
+        {"32 bit-fields with blue high", dibParts(dibShape(32, {}, 3, {0x0000FF, 0x00FF00, 0xFF0000}),
                                                   packRows(32, {{0xFF0000, 0xFFFFFF}, {0x0000FF, 0x00FF00}})),
          {R, G, B, W}},
         {"alpha bit-fields draw opaque outside an alpha blend",
-         dibParts(shape(32, {}, 6, {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000}),
+         dibParts(dibShape(32, {}, 6, {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000}),
                   packRows(32, {{0x0000FF, 0xFFFFFF}, {0xFF0000, 0x00FF00}})),
          {R, G, B, W}},
         // Bottom row: blue, white, end of line; top row: red, then the end.
         {"8-bit run-length leaves skipped pixels untouched",
-         dibParts(shape(8, rgbw, 1), {1, 2, 1, 3, 0, 0, 1, 0, 0, 1}), {R, _, B, W}},
+         dibParts(dibShape(8, rgbw, 1), {1, 2, 1, 3, 0, 0, 1, 0, 0, 1}), {R, _, B, W}},
         // Bottom row: a delta past the first pixel, white; top row: red green.
-        {"4-bit run-length with a delta", dibParts(shape(4, rgbw, 2), {0, 2, 1, 0, 1, 0x33, 0, 0, 2, 0x01, 0, 1}),
+        {"4-bit run-length with a delta", dibParts(dibShape(4, rgbw, 2), {0, 2, 1, 0, 1, 0x33, 0, 0, 2, 0x01, 0, 1}),
          {R, G, _, W}},
         {"top-down run-length is refused", dibParts(topDownRle, {2, 0, 2, 1, 0, 1}), {_, _, _, _}},
-        {"short data leaves the missing rows untouched", dibParts(shape(24), packRows(24, {{0x0000FF, 0xFFFFFF}})),
+        {"short data leaves the missing rows untouched", dibParts(dibShape(24), packRows(24, {{0x0000FF, 0xFFFFFF}})),
          {_, _, B, W}},
     };
     for (const Case& c : cases) {

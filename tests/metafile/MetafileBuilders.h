@@ -186,6 +186,17 @@ struct DibShape {
     std::vector<uint32_t> masks;
 };
 
+inline DibShape dibShape(int bits, std::vector<uint32_t> table = {}, uint32_t compression = 0,
+                         std::vector<uint32_t> masks = {})
+{
+    DibShape s;
+    s.bits = bits;
+    s.table = std::move(table);
+    s.compression = compression;
+    s.masks = std::move(masks);
+    return s;
+}
+
 inline DibParts dibParts(const DibShape& s, std::vector<uint8_t> bits)
 {
     DibParts d;

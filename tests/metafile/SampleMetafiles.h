@@ -92,25 +92,17 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sampleMetafiles
         // Blits of every depth and compression, an alpha blend, palette
         // indices and a monochrome brush.
         const std::vector<uint32_t> rgbw = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
-        auto shape = [](int bits, std::vector<uint32_t> table, uint32_t compression, std::vector<uint32_t> masks) {
-            DibShape d;
-            d.bits = bits;
-            d.table = std::move(table);
-            d.compression = compression;
-            d.masks = std::move(masks);
-            return d;
-        };
         Emf e;
-        stretchDib(e, dibParts(shape(8, rgbw, 1, {}), {1, 2, 1, 3, 0, 0, 0, 2, 1, 0, 1, 0, 0, 1}));
-        stretchDib(e, dibParts(shape(4, rgbw, 2, {}), {0, 2, 1, 0, 1, 0x33, 0, 0, 0, 3, 0x01, 0x20, 0, 1}));
-        stretchDib(e, dibParts(shape(1, {0, 0xFFFFFF}, 0, {}), {0x80, 0, 0, 0, 0x40, 0, 0, 0}));
-        stretchDib(e, dibParts(shape(16, {}, 3, {0xF800, 0x07E0, 0x001F}), {0, 0xF8, 0xE0, 0x07, 0, 0, 0x1F, 0, 0xFF, 0xFF, 0, 0}));
-        stretchDib(e, dibParts(shape(32, {}, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
+        stretchDib(e, dibParts(dibShape(8, rgbw, 1, {}), {1, 2, 1, 3, 0, 0, 0, 2, 1, 0, 1, 0, 0, 1}));
+        stretchDib(e, dibParts(dibShape(4, rgbw, 2, {}), {0, 2, 1, 0, 1, 0x33, 0, 0, 0, 3, 0x01, 0x20, 0, 1}));
+        stretchDib(e, dibParts(dibShape(1, {0, 0xFFFFFF}, 0, {}), {0x80, 0, 0, 0, 0x40, 0, 0, 0}));
+        stretchDib(e, dibParts(dibShape(16, {}, 3, {0xF800, 0x07E0, 0x001F}), {0, 0xF8, 0xE0, 0x07, 0, 0, 0x1F, 0, 0xFF, 0xFF, 0, 0}));
+        stretchDib(e, dibParts(dibShape(32, {}, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
                                {0, 0, 0xFF, 0x80, 0, 0xFF, 0, 0xFF, 0xFF, 0, 0, 0x40, 0xFF, 0xFF, 0xFF, 0}));
-        DibShape indices = shape(8, {0, 1, 2, 3}, 0, {});
+        DibShape indices = dibShape(8, {0, 1, 2, 3}, 0, {});
         indices.indices = true;
         stretchDib(e, dibParts(indices, {0, 1, 0, 0, 2, 3, 0, 0}), 1);
-        const DibParts argb = dibParts(shape(32, {}, 0, {}), {0, 0, 0x80, 0x80, 0, 0x40, 0, 0x40, 0x20, 0, 0, 0x20, 0, 0, 0, 0});
+        const DibParts argb = dibParts(dibShape(32, {}, 0, {}), {0, 0, 0x80, 0x80, 0, 0x40, 0, 0x40, 0x20, 0, 0, 0x20, 0, 0, 0, 0});
         std::vector<uint8_t> blend;
         for (int v : {0, 0, 99, 99, 0, 0, 100, 100, 0x01FF0000, 0, 0, int(floatBits(1)), 0, 0, int(floatBits(1)), 0, 0,
                       0, 0, 108, int(argb.header.size()), 108 + int(argb.header.size()), int(argb.bits.size()), 2, 2})
@@ -118,7 +110,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sampleMetafiles
         blend.insert(blend.end(), argb.header.begin(), argb.header.end());
         blend.insert(blend.end(), argb.bits.begin(), argb.bits.end());
         e.raw(114, blend);
-        const DibParts mono = dibParts(shape(1, {0, 0xFFFFFF}, 0, {}), {0xAA, 0, 0, 0, 0x55, 0, 0, 0});
+        const DibParts mono = dibParts(dibShape(1, {0, 0xFFFFFF}, 0, {}), {0xAA, 0, 0, 0, 0x55, 0, 0, 0});
         std::vector<uint8_t> brush;
         for (int v : {5, 0, 32, int(mono.header.size()), 32 + int(mono.header.size()), int(mono.bits.size())})
             put32(brush, uint32_t(v));
