@@ -19,7 +19,7 @@ findings="$root/fuzz-out/$target-findings"
 mkdir -p "$corpus" "$findings"
 
 case "$target" in
-  fuzz_bmp|fuzz_ico)
+  fuzz_bmp|fuzz_ico|fuzz_dib)
     cmake --build "$build" -j2 --target make_codec_seeds >/dev/null
     seeds="$build/codec-seeds"
     "$build/fuzz/codecs/make_codec_seeds" "$seeds" >/dev/null

@@ -1,6 +1,7 @@
 // Writes small, valid bitmap and icon files covering every header kind,
 // depth and compression, as starting inputs for the fuzzers:
-//   make_codec_seeds OUTDIR   ->   OUTDIR/bmp/*.bmp, OUTDIR/ico/*.ico
+//   make_codec_seeds OUTDIR   ->   OUTDIR/bmp/*.bmp, OUTDIR/ico/*.ico, OUTDIR/dib/*
+// The DIB seeds are the bitmaps again, in the input layout of fuzz_dib.
 #include "BmpBuilder.h"
 
 #include <cstdio>
@@ -47,9 +48,20 @@ int main(int argc, char** argv)
     const fs::path out = argv[1];
     fs::create_directories(out / "bmp");
     fs::create_directories(out / "ico");
+    fs::create_directories(out / "dib");
 
     int n = 0;
-    auto bmp = [&](const BmpShape& s) { write(out / "bmp" / ("seed" + std::to_string(n++) + ".bmp"), buildBmp(s)); };
+    auto bmp = [&](const BmpShape& s) {
+        const Bytes file = buildBmp(s);
+        write(out / "bmp" / ("seed" + std::to_string(n) + ".bmp"), file);
+        // Options byte, header block length, header block, pixels.
+        const uint32_t dataOffset = uint32_t(file[10]) | uint32_t(file[11]) << 8;
+        const uint8_t flags = uint8_t(n * 37);
+        Bytes dib = {flags, uint8_t(dataOffset - 14), uint8_t((dataOffset - 14) >> 8)};
+        dib.insert(dib.end(), file.begin() + 14, file.end());
+        write(out / "dib" / ("seed" + std::to_string(n) + ".dib"), dib);
+        ++n;
+    };
     for (uint16_t bits : {1, 4, 8, 16, 24, 32})
         for (uint32_t header : {12u, 16u, 40u, 64u, 108u, 124u})
             bmp(shape(5, bits == 1 ? -3 : 3, bits, 0, header));

@@ -32,7 +32,8 @@ QImage::Format qtFormat(kelpora::codec::PixelFormat f)
 {
     using kelpora::codec::DecodeError;
     switch (e) {
-    case DecodeError::Truncated: throw EReadError();
+    case DecodeError::Truncated:
+    case DecodeError::ReadError: throw EReadError();
     case DecodeError::TooLarge:
     case DecodeError::OutOfMemory: throw EOSError::notEnoughMemory();
     case DecodeError::Malformed:

@@ -42,7 +42,7 @@ void TIcon::LoadFromFile(const QString& path)
     kelpora::codec::MemorySource src(reinterpret_cast<const uint8_t*>(data->bytes.constData()), data->bytes.size());
     auto r = kelpora::codec::parseIconDirectory(src);
     if (auto* e = std::get_if<kelpora::codec::DecodeError>(&r)) {
-        if (*e == kelpora::codec::DecodeError::Truncated)
+        if (*e == kelpora::codec::DecodeError::Truncated || *e == kelpora::codec::DecodeError::ReadError)
             throw EReadError();
         throw EInvalidGraphic::badIcon();
     }

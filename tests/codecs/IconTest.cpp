@@ -119,6 +119,8 @@ TEST(IconImage, DecodesEachDepthWithItsMask)
         {"32 bit without alpha uses the mask",
          iconDib(2, 2, 32, {}, packRows(32, {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}}), kMask), {B, 0, R, G}},
         {"mask cut off: opaque", iconDib(2, 2, 8, pal, packRows(8, {{0, 1}, {2, 3}}), {}), {B, W, R, G}},
+        {"32 bit cut short: the missing pixels are clear",
+         iconDib(2, 2, 32, {}, packRows(32, {{0x80FF0000, 0xFF00FF00}}), {}), {0, 0, 0x80FF0000, G}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "metafile/Metafile.h"
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -164,6 +165,90 @@ inline std::vector<uint8_t> dib24(int w, int h, const std::vector<uint32_t>& top
             d.push_back(0);
     }
     return d;
+}
+
+// A device-independent bitmap as a record carries it: the header block
+// (header, masks, colour table) and the pixel bytes apart.
+struct DibParts {
+    std::vector<uint8_t> header, bits;
+    int width = 0, height = 0; // the source rectangle
+};
+
+// Header fields a test sets; the table holds 0xRRGGBB colours, or 16-bit
+// palette indices when `indices` is set; masks go after a 40-byte header.
+struct DibShape {
+    int width = 2, height = 2; // negative height: top-down
+    int bits = 24;
+    uint32_t compression = 0;
+    uint32_t headerSize = 40;
+    std::vector<uint32_t> table;
+    bool indices = false;
+    std::vector<uint32_t> masks;
+};
+
+inline DibShape dibShape(int bits, std::vector<uint32_t> table = {}, uint32_t compression = 0,
+                         std::vector<uint32_t> masks = {})
+{
+    DibShape s;
+    s.bits = bits;
+    s.table = std::move(table);
+    s.compression = compression;
+    s.masks = std::move(masks);
+    return s;
+}
+
+inline DibParts dibParts(const DibShape& s, std::vector<uint8_t> bits)
+{
+    DibParts d;
+    auto& h = d.header;
+    put32(h, s.headerSize);
+    if (s.headerSize == 12) {
+        put16(h, uint16_t(s.width));
+        put16(h, uint16_t(s.height));
+        put16(h, 1);
+        put16(h, uint16_t(s.bits));
+    } else {
+        put32(h, uint32_t(s.width));
+        put32(h, uint32_t(s.height));
+        put16(h, 1);
+        put16(h, uint16_t(s.bits));
+        put32(h, s.compression);
+        put32(h, uint32_t(bits.size()));
+        put32(h, 0);
+        put32(h, 0);
+        put32(h, uint32_t(s.table.size()));
+        put32(h, 0);
+        h.resize(s.headerSize, 0);
+        for (uint32_t m : s.masks)
+            put32(h, m);
+    }
+    for (uint32_t c : s.table) {
+        if (s.indices) {
+            put16(h, uint16_t(c));
+            continue;
+        }
+        h.push_back(uint8_t(c));
+        h.push_back(uint8_t(c >> 8));
+        h.push_back(uint8_t(c >> 16));
+        if (s.headerSize != 12)
+            h.push_back(0);
+    }
+    d.bits = std::move(bits);
+    d.width = s.width;
+    d.height = std::abs(s.height);
+    return d;
+}
+
+// StretchDIBits of the whole bitmap onto logical (0, 0, 100, 100).
+inline Emf& stretchDib(Emf& e, const DibParts& d, uint32_t usage = 0)
+{
+    std::vector<uint8_t> body;
+    for (int v : {0, 0, 99, 99, 0, 0, 0, 0, d.width, d.height, 80, int(d.header.size()), 80 + int(d.header.size()),
+                      int(d.bits.size()), int(usage), 0x00CC0020, 100, 100})
+        put32(body, uint32_t(v));
+    body.insert(body.end(), d.header.begin(), d.header.end());
+    body.insert(body.end(), d.bits.begin(), d.bits.end());
+    return e.raw(81, body);
 }
 
 inline const QRgb Background = qRgb(0x11, 0x22, 0x33);

@@ -89,6 +89,37 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sampleMetafiles
         out.emplace_back("emf-mapping-regions-pens.emf", e.bytes());
     }
     {
+        // Blits of every depth and compression, an alpha blend, palette
+        // indices and a monochrome brush.
+        const std::vector<uint32_t> rgbw = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+        Emf e;
+        stretchDib(e, dibParts(dibShape(8, rgbw, 1, {}), {1, 2, 1, 3, 0, 0, 0, 2, 1, 0, 1, 0, 0, 1}));
+        stretchDib(e, dibParts(dibShape(4, rgbw, 2, {}), {0, 2, 1, 0, 1, 0x33, 0, 0, 0, 3, 0x01, 0x20, 0, 1}));
+        stretchDib(e, dibParts(dibShape(1, {0, 0xFFFFFF}, 0, {}), {0x80, 0, 0, 0, 0x40, 0, 0, 0}));
+        stretchDib(e, dibParts(dibShape(16, {}, 3, {0xF800, 0x07E0, 0x001F}), {0, 0xF8, 0xE0, 0x07, 0, 0, 0x1F, 0, 0xFF, 0xFF, 0, 0}));
+        stretchDib(e, dibParts(dibShape(32, {}, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
+                               {0, 0, 0xFF, 0x80, 0, 0xFF, 0, 0xFF, 0xFF, 0, 0, 0x40, 0xFF, 0xFF, 0xFF, 0}));
+        DibShape indices = dibShape(8, {0, 1, 2, 3}, 0, {});
+        indices.indices = true;
+        stretchDib(e, dibParts(indices, {0, 1, 0, 0, 2, 3, 0, 0}), 1);
+        const DibParts argb = dibParts(dibShape(32, {}, 0, {}), {0, 0, 0x80, 0x80, 0, 0x40, 0, 0x40, 0x20, 0, 0, 0x20, 0, 0, 0, 0});
+        std::vector<uint8_t> blend;
+        for (int v : {0, 0, 99, 99, 0, 0, 100, 100, 0x01FF0000, 0, 0, int(floatBits(1)), 0, 0, int(floatBits(1)), 0, 0,
+                      0, 0, 108, int(argb.header.size()), 108 + int(argb.header.size()), int(argb.bits.size()), 2, 2})
+            put32(blend, uint32_t(v));
+        blend.insert(blend.end(), argb.header.begin(), argb.header.end());
+        blend.insert(blend.end(), argb.bits.begin(), argb.bits.end());
+        e.raw(114, blend);
+        const DibParts mono = dibParts(dibShape(1, {0, 0xFFFFFF}, 0, {}), {0xAA, 0, 0, 0, 0x55, 0, 0, 0});
+        std::vector<uint8_t> brush;
+        for (int v : {5, 0, 32, int(mono.header.size()), 32 + int(mono.header.size()), int(mono.bits.size())})
+            put32(brush, uint32_t(v));
+        brush.insert(brush.end(), mono.header.begin(), mono.header.end());
+        brush.insert(brush.end(), mono.bits.begin(), mono.bits.end());
+        e.raw(93, brush).select(5).rectangle(10, 10, 90, 90);
+        out.emplace_back("emf-bitmaps-every-kind.emf", e.bytes());
+    }
+    {
         Wmf w(0, 0, 100, 100, 1440);
         w.window(0, 0, 100, 100).brush(rgb(0, 255, 0)).rec(0x012D, {0}).rec(0x041B, {60, 60, 10, 10});
         w.rec(0x06FF, {0, 6, 0, 0, 0, 1, 1, 0, 0, 50, 50, 2, 0, 50, 0, 50, 2}).rec(0x012C, {1});

@@ -56,7 +56,7 @@ TEST(MetafileSize, HeldAndPixelSizesFollowTheHeaders)
     }
 }
 
-TEST(MetafileLoad, DetectsByContentAndRefusesTheRest)
+TEST(MetafileLoad, TellsTheKindsApartByContent)
 {
     auto wmf = load(Wmf(0, 0, 100, 100, 1440).bytes());
     ASSERT_TRUE(wmf);
@@ -74,22 +74,47 @@ TEST(MetafileLoad, DetectsByContentAndRefusesTheRest)
     EXPECT_EQ(emf->header().deviceCx, 1000);
     EXPECT_EQ(emf->header().millimetersCx, 100);
 
-    // Refusals.
-    EXPECT_FALSE(load(Wmf(0, 0, 100, 100, 1440, false).bytes())) << "no placeable header";
-    EXPECT_FALSE(load(Wmf(0, 0, 100, 100, 1440, true, false).bytes())) << "bad checksum";
-    std::vector<uint8_t> noSig = Emf().bytes();
-    noSig[41] = 'X';
-    EXPECT_FALSE(load(noSig)) << "enhanced signature missing";
+}
+
+TEST(MetafileLoad, RefusesWithTheReason)
+{
+    using R = mf::LoadRefusal;
+    auto patched = [](std::vector<uint8_t> b, size_t at, uint8_t v) {
+        b[at] = v;
+        return b;
+    };
     std::vector<uint8_t> hundred = Emf().bytes();
     hundred.resize(100);
-    EXPECT_FALSE(load(hundred)) << "a 100-byte enhanced metafile is too short";
-    std::vector<uint8_t> badHeaderSize = Emf().bytes();
-    badHeaderSize[4] = 0x40; // 64 < the 88-byte minimum header
-    EXPECT_FALSE(load(badHeaderSize));
-    std::vector<uint8_t> wrongWmfHeader = Wmf(0, 0, 10, 10, 96).bytes();
-    wrongWmfHeader[24] = 7; // header size in words must be 9
-    EXPECT_FALSE(load(wrongWmfHeader));
+    std::vector<uint8_t> headerOnly = Wmf(0, 0, 10, 10, 96).bytes();
+    headerOnly.resize(30);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        R why;
+    };
+    const Case cases[] = {
+        {"no placeable header", Wmf(0, 0, 100, 100, 1440, false).bytes(), R::NoPlaceableHeader},
+        {"bad checksum", Wmf(0, 0, 100, 100, 1440, true, false).bytes(), R::PlaceableChecksum},
+        {"enhanced signature missing", patched(Emf().bytes(), 41, 'X'), R::NoPlaceableHeader},
+        {"a 100-byte enhanced metafile is too short", hundred, R::NoPlaceableHeader},
+        {"enhanced header of 64 bytes, under the 88-byte minimum", patched(Emf().bytes(), 4, 0x40), R::EmfHeaderSize},
+        {"enhanced frame wider than 32 bits", patched(patched(Emf().bytes(), 35, 0x7F), 27, 0x80),
+         R::EmfFrameTooLarge},
+        {"metafile header size in words other than 9", patched(Wmf(0, 0, 10, 10, 96).bytes(), 24, 7),
+         R::WmfHeaderInvalid},
+        {"file ends inside the metafile header", headerOnly, R::WmfHeaderMissing},
+        {"text", std::vector<uint8_t>(200, 'a'), R::NoPlaceableHeader},
+        {"empty", {}, R::NoData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        R why = R::None;
+        EXPECT_FALSE(mf::loadMetafile(c.bytes.data(), c.bytes.size(), &why));
+        EXPECT_EQ(why, c.why) << mf::describeRefusal(why);
+    }
     EXPECT_FALSE(mf::loadMetafile(nullptr, 0));
-    std::vector<uint8_t> text(200, 'a');
-    EXPECT_FALSE(load(text));
+    R why = R::NoData;
+    const std::vector<uint8_t> good = Emf().bytes();
+    EXPECT_TRUE(mf::loadMetafile(good.data(), good.size(), &why));
+    EXPECT_EQ(why, R::None);
 }

@@ -52,10 +52,11 @@ int main(int argc, char** argv)
         if (!only.isEmpty() && !rel.contains(only))
             continue;
         const QByteArray bytes = corpus::read(rel, root);
-        auto m = mf::loadMetafile(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        mf::LoadRefusal why = mf::LoadRefusal::None;
+        auto m = mf::loadMetafile(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &why);
         if (!m) {
             ++refused;
-            std::printf("%-72s %9s\n", qPrintable(rel), "refused");
+            std::printf("%-72s %9s: %s\n", qPrintable(rel), "refused", mf::describeRefusal(why));
             continue;
         }
         const QSize size = mf::pixelSize(*m, 96);

@@ -8,7 +8,9 @@
 
 namespace kelpora::codec {
 
-enum class DecodeError { Truncated, Malformed, Unsupported, TooLarge, OutOfMemory };
+// Truncated: the data ends before a part that must be whole. ReadError: the
+// source failed to give bytes it holds (an I/O error, a file that shrank).
+enum class DecodeError { Truncated, Malformed, Unsupported, TooLarge, OutOfMemory, ReadError };
 
 enum class PixelFormat {
     Empty,    // no pixels (0 x 0, or one of the sizes is 0)

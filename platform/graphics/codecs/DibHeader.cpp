@@ -21,8 +21,10 @@ Result<DibHeader> readDibHeader(ByteSource& src, uint64_t offset)
 {
     const uint64_t fileSize = src.size();
     uint8_t sizeField[4];
-    if (offset > fileSize || fileSize - offset < 4 || !src.readAt(offset, sizeField, 4))
+    if (offset > fileSize || fileSize - offset < 4)
         return DecodeError::Truncated;
+    if (!src.readAt(offset, sizeField, 4))
+        return DecodeError::ReadError;
     DibHeader h;
     h.headerSize = le32(sizeField);
     if (!isKnownHeaderSize(h.headerSize))
@@ -32,7 +34,7 @@ Result<DibHeader> readDibHeader(ByteSource& src, uint64_t offset)
 
     uint8_t b[124] = {};
     if (!src.readAt(offset, b, h.headerSize))
-        return DecodeError::Truncated;
+        return DecodeError::ReadError;
     h.afterHeader = offset + h.headerSize;
 
     if (h.headerSize == 12) {
@@ -72,8 +74,10 @@ Result<DibHeader> readDibHeader(ByteSource& src, uint64_t offset)
     } else if (h.headerSize == 40 && (h.compression == kBitFields || h.compression == kAlphaBitFields)) {
         const unsigned n = h.compression == kAlphaBitFields ? 4 : 3;
         uint8_t m[16] = {};
-        if (fileSize - h.afterHeader < n * 4 || !src.readAt(h.afterHeader, m, n * 4))
+        if (fileSize - h.afterHeader < n * 4)
             return DecodeError::Truncated;
+        if (!src.readAt(h.afterHeader, m, n * 4))
+            return DecodeError::ReadError;
         for (unsigned i = 0; i < n; ++i)
             h.masks[i] = le32(m + 4 * i);
         h.hasAlphaMask = n == 4;
@@ -82,24 +86,38 @@ Result<DibHeader> readDibHeader(ByteSource& src, uint64_t offset)
     return h;
 }
 
-std::vector<uint32_t> readPalette(ByteSource& src, uint64_t offset, uint32_t count, unsigned entrySize,
-                                  uint32_t padTo)
+bool readPalette(ByteSource& src, uint64_t offset, uint32_t count, unsigned entrySize, uint32_t padTo,
+                 std::vector<uint32_t>& palette)
 {
-    std::vector<uint32_t> palette;
+    palette.clear();
     palette.reserve(std::max(count, padTo));
     const uint64_t fileSize = src.size();
     const uint64_t present = offset >= fileSize ? 0 : (fileSize - offset) / entrySize;
-    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, present));
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>({count, present, 256}));
     uint8_t raw[256 * 4];
-    if (n > 0 && n * entrySize <= sizeof raw && src.readAt(offset, raw, n * entrySize)) {
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint8_t* e = raw + i * entrySize;
-            palette.push_back(0xFF000000u | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0]);
-        }
+    if (n > 0 && !src.readAt(offset, raw, n * entrySize))
+        return false;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* e = raw + i * entrySize;
+        palette.push_back(0xFF000000u | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0]);
     }
     while (palette.size() < padTo)
         palette.push_back(0xFF000000u);
-    return palette;
+    return true;
+}
+
+bool readPaletteIndices(ByteSource& src, uint64_t offset, uint32_t count, std::vector<uint16_t>& indices)
+{
+    const uint64_t fileSize = src.size();
+    const uint64_t present = offset >= fileSize ? 0 : (fileSize - offset) / 2;
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>({count, present, 256}));
+    uint8_t raw[256 * 2];
+    if (n > 0 && !src.readAt(offset, raw, n * 2))
+        return false;
+    indices.clear();
+    for (uint32_t i = 0; i < n; ++i)
+        indices.push_back(le16(raw + 2 * i));
+    return true;
 }
 
 } // namespace kelpora::codec::detail

@@ -31,12 +31,17 @@ struct DibHeader {
 // Reads the header at `offset`, including bit-field masks stored after a
 // 40-byte header. Checks only what every caller needs: a known header size,
 // readable bytes. Errors: Truncated when the header runs past the end,
-// Malformed for an unknown header size.
+// Malformed for an unknown header size, ReadError.
 Result<DibHeader> readDibHeader(ByteSource& src, uint64_t offset);
 
-// Colour table: `count` entries of `entrySize` bytes at `offset`, as far as
-// the file holds them, padded with opaque black to `padTo` entries.
-std::vector<uint32_t> readPalette(ByteSource& src, uint64_t offset, uint32_t count, unsigned entrySize,
-                                  uint32_t padTo);
+// Colour table: `count` entries of `entrySize` bytes (3 or 4: B, G, R
+// first) at `offset`, as far as the source holds them, padded with opaque
+// black to `padTo` entries. False on a read error.
+bool readPalette(ByteSource& src, uint64_t offset, uint32_t count, unsigned entrySize, uint32_t padTo,
+                 std::vector<uint32_t>& palette);
+
+// A table of `count` 16-bit palette indices at `offset`, as far as the
+// source holds them. False on a read error.
+bool readPaletteIndices(ByteSource& src, uint64_t offset, uint32_t count, std::vector<uint16_t>& indices);
 
 } // namespace kelpora::codec::detail

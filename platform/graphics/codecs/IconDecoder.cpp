@@ -1,9 +1,7 @@
 #include "codecs/IconDecoder.h"
-#include "codecs/BitFields.h"
-#include "codecs/DibHeader.h"
+#include "codecs/DibDecoder.h"
 #include "codecs/LittleEndian.h"
 #include "codecs/PixelRows.h"
-#include "codecs/SizeLimits.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,8 +15,10 @@ Result<IconDirectory> parseIconDirectory(ByteSource& src)
 {
     const uint64_t size = src.size();
     uint8_t head[6];
-    if (size < sizeof head || !src.readAt(0, head, sizeof head))
+    if (size < sizeof head)
         return DecodeError::Truncated;
+    if (!src.readAt(0, head, sizeof head))
+        return DecodeError::ReadError;
     IconDirectory dir;
     dir.type = le16(head + 2);
     if (dir.type > 1)
@@ -30,7 +30,7 @@ Result<IconDirectory> parseIconDirectory(ByteSource& src)
         return DecodeError::Truncated;
     std::vector<uint8_t> raw(size_t(count) * 16);
     if (count > 0 && !src.readAt(6, raw.data(), raw.size()))
-        return DecodeError::Truncated;
+        return DecodeError::ReadError;
     dir.entries.reserve(count);
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t* p = raw.data() + size_t(i) * 16;
@@ -93,6 +93,26 @@ namespace {
 // Reads one bit from a mask row, most significant bit first.
 inline bool bitAt(const uint8_t* row, size_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
+// The AND mask below the colour image: bit 1 is transparent. Rows the file
+// lacks leave their pixels opaque. False on a read error.
+bool applyMask(ByteSource& src, uint64_t maskOffset, DecodedBitmap& out)
+{
+    const size_t w = static_cast<size_t>(out.width);
+    const size_t maskRowBytes = static_cast<size_t>(paddedRowBytes(w, 1));
+    std::vector<uint8_t> maskRow(maskRowBytes);
+    for (int r = 0; r < out.height; ++r) {
+        uint8_t* dst = out.pixels.get() + static_cast<size_t>(out.height - 1 - r) * out.stride;
+        const auto got = readAvailable(src, maskOffset + uint64_t(r) * maskRowBytes, maskRow.data(), maskRowBytes);
+        if (!got)
+            return false;
+        std::memset(maskRow.data() + *got, 0, maskRowBytes - *got);
+        for (size_t x = 0; x < w; ++x)
+            dst[4 * x + 3] = bitAt(maskRow.data(), x) ? 0 : 0xFF;
+    }
+    out.format = PixelFormat::Argb32;
+    return true;
+}
+
 } // namespace
 
 Result<DecodedBitmap> decodeIconImage(ByteSource& src, const IconEntry& e)
@@ -114,82 +134,25 @@ Result<DecodedBitmap> decodeIconImage(ByteSource& src, const IconEntry& e)
     if (h.compression != kRgb && !(h.compression == kBitFields && (bits == 16 || bits == 32)))
         return DecodeError::Unsupported;
 
-    DecodedBitmap out;
-    out.width = static_cast<int>(h.width);
-    out.height = static_cast<int>(h.height / 2); // the XOR image and the AND mask, stacked
-    const uint64_t stride = paddedRowBytes(static_cast<uint64_t>(out.width), 32);
-    if (!decodedSizeAllowed(out.width, out.height, stride, fileSize, false))
-        return DecodeError::TooLarge;
-
-    const uint32_t maxEntries = bits <= 8 ? (1u << bits) : 0;
-    const uint32_t entries = h.colorsUsed != 0 ? std::min<uint32_t>(h.colorsUsed, maxEntries) : maxEntries;
-    std::vector<uint32_t> palette;
-    if (bits <= 8)
-        palette = readPalette(src, h.afterHeader, entries, 4, maxEntries);
-    const uint64_t colorOffset = h.afterHeader + uint64_t(h.colorsUsed != 0 ? std::min(h.colorsUsed, 256u) : entries) * 4;
-    if (out.width == 0 || out.height == 0)
-        return out;
-
-    out.stride = static_cast<size_t>(stride);
-    out.pixels.reset(allocatePixels(out.stride, out.height));
-    if (!out.pixels)
-        return DecodeError::OutOfMemory;
-    out.format = PixelFormat::Argb32;
-
-    const size_t w = static_cast<size_t>(out.width);
-    const uint64_t colorRowBytes = paddedRowBytes(w, bits);
-    const uint64_t maskRowBytes = paddedRowBytes(w, 1);
-    const uint64_t maskOffset = colorOffset + colorRowBytes * static_cast<uint64_t>(out.height);
-    uint32_t masks[4] = {0x7C00, 0x03E0, 0x001F, 0};
-    if (bits == 32)
-        masks[0] = 0x00FF0000, masks[1] = 0x0000FF00, masks[2] = 0x000000FF, masks[3] = 0;
-    if (h.compression == kBitFields)
-        std::copy(h.masks, h.masks + 3, masks);
-    const BitFieldConverter convert(masks, false, bits);
-    std::vector<uint8_t> colorRow(static_cast<size_t>(colorRowBytes)), maskRow(static_cast<size_t>(maskRowBytes));
-
-    uint8_t alphaSeen = 0;
-    for (int r = 0; r < out.height; ++r) {
-        uint8_t* dst = out.pixels.get() + static_cast<size_t>(out.height - 1 - r) * out.stride;
-        const size_t got = readAvailable(src, colorOffset + r * colorRowBytes, colorRow.data(), colorRow.size());
-        std::memset(colorRow.data() + got, 0, colorRow.size() - got);
-        const uint8_t* c = colorRow.data();
-        for (size_t x = 0; x < w; ++x) {
-            uint8_t* px = dst + 4 * x;
-            switch (bits) {
-            case 1:
-            case 4:
-            case 8: {
-                const size_t bit = x * bits;
-                const unsigned index = (c[bit >> 3] >> (8 - bits - (bit & 7))) & ((1u << bits) - 1);
-                const uint32_t argb = palette[index];
-                px[0] = uint8_t(argb), px[1] = uint8_t(argb >> 8), px[2] = uint8_t(argb >> 16), px[3] = 0xFF;
-                break;
-            }
-            case 16: convert.write(le16(c + 2 * x), px); break;
-            case 24: px[0] = c[3 * x], px[1] = c[3 * x + 1], px[2] = c[3 * x + 2], px[3] = 0xFF; break;
-            case 32:
-                std::memcpy(px, c + 4 * x, 4);
-                if (h.compression == kBitFields)
-                    convert.write(le32(c + 4 * x), px), px[3] = c[4 * x + 3];
-                alphaSeen |= px[3];
-                break;
-            }
-        }
-    }
-    // The AND mask decides transparency unless a 32-bit image has alpha of
-    // its own. A missing mask leaves the pixels opaque.
-    const bool ownAlpha = bits == 32 && alphaSeen != 0;
-    if (!ownAlpha) {
-        for (int r = 0; r < out.height; ++r) {
-            uint8_t* dst = out.pixels.get() + static_cast<size_t>(out.height - 1 - r) * out.stride;
-            const size_t got = readAvailable(src, maskOffset + r * maskRowBytes, maskRow.data(), maskRow.size());
-            std::memset(maskRow.data() + got, 0, maskRow.size() - got);
-            for (size_t x = 0; x < w; ++x)
-                dst[4 * x + 3] = bitAt(maskRow.data(), x) ? 0 : 0xFF;
-        }
-    }
-    return out;
+    // Every image comes out 32-bit. A 32-bit image's own alpha is its fourth
+    // byte; when that is 0 everywhere the AND mask decides instead.
+    DibOptions options;
+    options.output = DibOptions::Output::Colour32;
+    options.alpha = DibOptions::Alpha::FourthByte;
+    auto read = readDibInfo(src, e.imageOffset, 0, options);
+    if (auto* err = std::get_if<DecodeError>(&read))
+        return *err;
+    DibInfo& info = std::get<DibInfo>(read);
+    info.height /= 2; // the header counts the colour image and the AND mask stacked
+    const uint64_t colorOffset = e.imageOffset + info.infoBytes;
+    auto decoded = decodeDibPixels(info, src, colorOffset, options);
+    auto* out = std::get_if<DecodedBitmap>(&decoded);
+    if (!out || out->format != PixelFormat::Xrgb32)
+        return decoded;
+    const uint64_t maskOffset = colorOffset + paddedRowBytes(static_cast<uint64_t>(out->width), bits) * out->height;
+    if (!applyMask(src, maskOffset, *out))
+        return DecodeError::ReadError;
+    return decoded;
 }
 
 } // namespace kelpora::codec

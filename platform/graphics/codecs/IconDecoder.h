@@ -41,7 +41,8 @@ bool iconImageIsPng(ByteSource& src, const IconEntry& e);
 
 // Decodes a DIB entry (1, 4, 8, 16, 24 or 32 bits, XOR image followed by the
 // AND mask) to Argb32, mask bit 1 meaning transparent. 32-bit images use
-// their own alpha unless every alpha byte is 0. PNG entries: Unsupported.
+// their own alpha unless every alpha byte is 0. PNG entries and compressed
+// images: Unsupported. A failed read: ReadError.
 Result<DecodedBitmap> decodeIconImage(ByteSource& src, const IconEntry& e);
 
 } // namespace kelpora::codec

@@ -9,7 +9,8 @@ namespace kelpora::codec::detail {
 namespace {
 
 // Sequential reader over the compressed bytes through a small window, so the
-// compressed data is never held whole.
+// compressed data is never held whole. The end of the data ends the stream;
+// a failed read ends it too, and says so.
 class ByteStream {
 public:
     ByteStream(ByteSource& src, uint64_t offset) : src_(src), pos_(offset), buf_(64 * 1024) {}
@@ -20,11 +21,14 @@ public:
         b = buf_[at_++];
         return true;
     }
+    bool failed() const { return failed_; }
 
 private:
     bool refill()
     {
-        len_ = readAvailable(src_, pos_, buf_.data(), buf_.size());
+        const auto got = readAvailable(src_, pos_, buf_.data(), buf_.size());
+        failed_ = !got;
+        len_ = got.value_or(0);
         pos_ += len_;
         at_ = 0;
         return len_ > 0;
@@ -33,14 +37,18 @@ private:
     uint64_t pos_;
     std::vector<uint8_t> buf_;
     size_t at_ = 0, len_ = 0;
+    bool failed_ = false;
 };
 
-// Writes pixels in the file's order (bottom row first) and zero-fills every
-// byte the data skips, so the output needs no clearing beforehand.
+// Writes pixels of type Pixel (an index byte or a 32-bit colour) in the
+// file's order, bottom row first, and fills every pixel the data skips with
+// `gap` and every padding byte with 0, so the output needs no clearing
+// beforehand.
+template<class Pixel>
 class RowWriter {
 public:
-    RowWriter(uint8_t* pixels, size_t stride, int width, int height)
-        : pixels_(pixels), stride_(stride), width_(width), height_(height) {}
+    RowWriter(uint8_t* pixels, size_t stride, int width, int height, Pixel gap)
+        : pixels_(pixels), stride_(stride), width_(width), height_(height), gap_(gap) {}
 
     // Pixels from x on in row y; `pixel(i)` gives the i-th. Clipped at the
     // row's end: the runs never wrap to the next row.
@@ -51,36 +59,42 @@ public:
             return;
         const int64_t count = std::min<int64_t>(n, width_ - x);
         fillTo(y, x);
-        uint8_t* row = rowAt(y);
+        Pixel* row = rowAt(y);
         for (int64_t i = 0; i < count; ++i)
             row[x + i] = pixel(i);
         filledX_ = x + count;
     }
 
     // A run of one value.
-    void fill(int64_t x, int64_t y, int64_t n, uint8_t value)
+    void fill(int64_t x, int64_t y, int64_t n, Pixel value)
     {
         if (y >= height_ || x >= width_)
             return;
         const int64_t count = std::min<int64_t>(n, width_ - x);
         fillTo(y, x);
-        std::memset(rowAt(y) + x, value, static_cast<size_t>(count));
+        std::fill_n(rowAt(y) + x, count, value);
         filledX_ = x + count;
     }
 
     void finish() { fillTo(height_, 0); }
 
 private:
-    uint8_t* rowAt(int64_t y) { return pixels_ + static_cast<size_t>(height_ - 1 - y) * stride_; }
+    Pixel* rowAt(int64_t y)
+    {
+        return reinterpret_cast<Pixel*>(pixels_ + static_cast<size_t>(height_ - 1 - y) * stride_);
+    }
     void fillTo(int64_t y, int64_t x)
     {
         while (filledY_ < y && filledY_ < height_) {
-            std::memset(rowAt(filledY_) + filledX_, 0, stride_ - static_cast<size_t>(filledX_));
+            Pixel* row = rowAt(filledY_);
+            std::fill(row + filledX_, row + width_, gap_);
+            const size_t used = static_cast<size_t>(width_) * sizeof(Pixel);
+            std::memset(reinterpret_cast<uint8_t*>(row) + used, 0, stride_ - used);
             ++filledY_;
             filledX_ = 0;
         }
         if (filledY_ == y && y < height_ && x > filledX_) {
-            std::memset(rowAt(y) + filledX_, 0, static_cast<size_t>(x - filledX_));
+            std::fill(rowAt(y) + filledX_, rowAt(y) + x, gap_);
             filledX_ = x;
         }
     }
@@ -88,16 +102,17 @@ private:
     uint8_t* pixels_;
     size_t stride_;
     int64_t width_, height_;
+    Pixel gap_;
     int64_t filledY_ = 0, filledX_ = 0;
 };
 
-} // namespace
-
-void decodeRunLength(ByteSource& src, uint64_t offset, bool fourBit, int width, int height,
-                     uint8_t* pixels, size_t stride)
+// `colour(index)` turns a stored index into an output pixel.
+template<class Pixel, class Colour>
+bool decode(ByteSource& src, uint64_t offset, bool fourBit, int width, int height, uint8_t* pixels,
+            size_t stride, Pixel gap, Colour colour)
 {
     ByteStream in(src, offset);
-    RowWriter out(pixels, stride, width, height);
+    RowWriter<Pixel> out(pixels, stride, width, height, gap);
     int64_t x = 0, y = 0;
     uint8_t count = 0, value = 0;
     // Positions beyond the image are kept at the edge: nothing lands there,
@@ -109,10 +124,12 @@ void decodeRunLength(ByteSource& src, uint64_t offset, bool fourBit, int width, 
     while (y < height && in.next(count) && in.next(value)) {
         if (count > 0) {
             const uint8_t hi = value >> 4, lo = value & 0x0F;
-            if (fourBit && hi != lo)
-                out.put(x, y, count, [&](int64_t i) { return (i & 1) ? lo : hi; });
-            else
-                out.fill(x, y, count, fourBit ? lo : value);
+            if (fourBit && hi != lo) {
+                const Pixel a = colour(hi), b = colour(lo);
+                out.put(x, y, count, [&](int64_t i) { return (i & 1) ? b : a; });
+            } else {
+                out.fill(x, y, count, colour(fourBit ? lo : value));
+            }
             advance(count, 0);
             continue;
         }
@@ -137,10 +154,10 @@ void decodeRunLength(ByteSource& src, uint64_t offset, bool fourBit, int width, 
             if (fourBit)
                 out.put(x, y, pixelsRead, [&](int64_t i) {
                     const uint8_t b = literal[i / 2];
-                    return static_cast<uint8_t>((i & 1) ? (b & 0x0F) : (b >> 4));
+                    return colour(static_cast<uint8_t>((i & 1) ? (b & 0x0F) : (b >> 4)));
                 });
             else
-                out.put(x, y, pixelsRead, [&](int64_t i) { return literal[i]; });
+                out.put(x, y, pixelsRead, [&](int64_t i) { return colour(literal[i]); });
             advance(pixelsRead, 0);
             if (got < bytes)
                 break;
@@ -150,6 +167,22 @@ void decodeRunLength(ByteSource& src, uint64_t offset, bool fourBit, int width, 
         }
     }
     out.finish();
+    return !in.failed();
+}
+
+} // namespace
+
+bool decodeRunLength(ByteSource& src, uint64_t offset, bool fourBit, int width, int height, uint8_t* pixels,
+                     size_t stride)
+{
+    return decode<uint8_t>(src, offset, fourBit, width, height, pixels, stride, 0, [](uint8_t i) { return i; });
+}
+
+bool decodeRunLength32(ByteSource& src, uint64_t offset, bool fourBit, int width, int height, uint8_t* pixels,
+                       size_t stride, const uint32_t* palette, uint32_t gap)
+{
+    return decode<uint32_t>(src, offset, fourBit, width, height, pixels, stride, gap,
+                            [palette](uint8_t i) { return palette[i]; });
 }
 
 } // namespace kelpora::codec::detail

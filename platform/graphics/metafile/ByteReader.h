@@ -5,8 +5,9 @@
 
 namespace kelpora::mf {
 
-// Little-endian reads from a span that is never left; a read past the end
-// yields zero and marks the reader as short so callers can refuse the record.
+// Little-endian reads from a span that is never left. A read past the end
+// yields zero and leaves no trace, so a caller that must refuse a short
+// record checks has() first.
 class ByteReader {
 public:
     ByteReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}

@@ -43,12 +43,14 @@ bool isEmf(const uint8_t* data, size_t size)
     return size > 100 && r.u32(0) == 1 && r.u32(40) == 0x464D4520;
 }
 
-std::shared_ptr<const MetafileData> loadEmf(const uint8_t* data, size_t size)
+std::shared_ptr<const MetafileData> loadEmf(const uint8_t* data, size_t size, LoadRefusal& why)
 {
     ByteReader r(data, size);
     uint32_t headerSize = r.u32(4);
-    if (headerSize < 88 || headerSize > size || headerSize % 4 != 0)
+    if (headerSize < 88 || headerSize > size || headerSize % 4 != 0) {
+        why = LoadRefusal::EmfHeaderSize;
         return nullptr;
+    }
     EmfHeaderInfo h;
     h.bounds = QRect(QPoint(r.i32(8), r.i32(12)), QPoint(r.i32(16), r.i32(20)));
     h.frameLeft = r.i32(24);
@@ -60,20 +62,24 @@ std::shared_ptr<const MetafileData> loadEmf(const uint8_t* data, size_t size)
     h.millimetersCx = r.i32(80);
     h.millimetersCy = r.i32(84);
     int64_t w = int64_t(h.frameRight) - h.frameLeft, ht = int64_t(h.frameBottom) - h.frameTop;
-    if (w > INT32_MAX || w < INT32_MIN || ht > INT32_MAX || ht < INT32_MIN)
+    if (w > INT32_MAX || w < INT32_MIN || ht > INT32_MAX || ht < INT32_MIN) {
+        why = LoadRefusal::EmfFrameTooLarge;
         return nullptr;
+    }
     std::vector<uint8_t> bytes(data, data + size);
     return std::make_shared<const MetafileData>(std::move(bytes), h, false, 0, int(w), int(ht));
 }
 
-std::shared_ptr<const MetafileData> loadWmf(const uint8_t* data, size_t size)
+std::shared_ptr<const MetafileData> loadWmf(const uint8_t* data, size_t size, LoadRefusal& why)
 {
     PlaceableHeader ph;
-    if (!readPlaceableHeader(data, size, ph))
+    why = readPlaceableHeader(data, size, ph);
+    if (why != LoadRefusal::None)
         return nullptr;
     std::vector<uint8_t> emf;
     EmfHeaderInfo h;
-    if (!convertWmfToEmf(data, size, emf, h))
+    why = convertWmfToEmf(data, size, emf, h);
+    if (why != LoadRefusal::None)
         return nullptr;
     int inch = ph.inch == 0 ? 96 : ph.inch;
     int w = int(mulDivRound(int64_t(ph.right) - ph.left, 2540, inch));
@@ -88,13 +94,34 @@ int clampInt(int64_t v)
 
 } // namespace
 
-std::shared_ptr<const MetafileData> loadMetafile(const uint8_t* data, size_t size)
+std::shared_ptr<const MetafileData> loadMetafile(const uint8_t* data, size_t size, LoadRefusal* why)
 {
-    if (!data)
-        return nullptr;
-    if (isEmf(data, size))
-        return loadEmf(data, size);
-    return loadWmf(data, size);
+    LoadRefusal refusal = LoadRefusal::None;
+    std::shared_ptr<const MetafileData> m;
+    if (!data || size == 0)
+        refusal = LoadRefusal::NoData;
+    else if (isEmf(data, size))
+        m = loadEmf(data, size, refusal);
+    else
+        m = loadWmf(data, size, refusal);
+    if (why)
+        *why = refusal;
+    return m;
+}
+
+const char* describeRefusal(LoadRefusal why)
+{
+    switch (why) {
+    case LoadRefusal::None: return "loaded";
+    case LoadRefusal::NoData: return "no data";
+    case LoadRefusal::EmfHeaderSize: return "enhanced header size out of range";
+    case LoadRefusal::EmfFrameTooLarge: return "enhanced frame too large";
+    case LoadRefusal::NoPlaceableHeader: return "neither enhanced nor placeable";
+    case LoadRefusal::PlaceableChecksum: return "placeable header checksum wrong";
+    case LoadRefusal::WmfHeaderMissing: return "file ends inside the metafile header";
+    case LoadRefusal::WmfHeaderInvalid: return "metafile header of unknown type or size";
+    }
+    return "?";
 }
 
 QSize pixelSize(const MetafileData& m, int screenDpi)

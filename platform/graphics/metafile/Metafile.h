@@ -38,10 +38,26 @@ private:
     int m_mmHeight;
 };
 
+// Why loadMetafile refused its bytes.
+enum class LoadRefusal {
+    None,
+    NoData,               // no bytes at all
+    EmfHeaderSize,        // enhanced header size under 88, not a multiple of 4, or past the end
+    EmfFrameTooLarge,     // frame width or height beyond 32 bits
+    NoPlaceableHeader,    // neither enhanced nor starting with the placeable key
+    PlaceableChecksum,    // placeable header whose checksum does not match
+    WmfHeaderMissing,     // file ends inside the Windows metafile header
+    WmfHeaderInvalid,     // Windows metafile header of unknown type or size
+};
+
+// A short English phrase for the refusal, for tools and test output.
+const char* describeRefusal(LoadRefusal why);
+
 // Enhanced when longer than 100 bytes with record type 1 first and " EMF" at
 // offset 40; otherwise a Windows metafile behind the 22-byte placeable header,
-// converted to the enhanced form. Anything else -> nullptr.
-std::shared_ptr<const MetafileData> loadMetafile(const uint8_t* data, size_t size);
+// converted to the enhanced form. Anything else -> nullptr, and *why (when
+// given) says what was wrong.
+std::shared_ptr<const MetafileData> loadMetafile(const uint8_t* data, size_t size, LoadRefusal* why = nullptr);
 
 // Size in pixels on a screen of the given dots per inch.
 QSize pixelSize(const MetafileData& m, int screenDpi);

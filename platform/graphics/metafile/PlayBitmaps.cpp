@@ -33,7 +33,7 @@ QImage Player::readDib(const Record& rec, size_t offBmi, size_t cbBmi, size_t of
     const ByteReader& r = rec.r;
     if (cbBmi == 0 || !r.has(offBmi, cbBmi) || !r.has(offBits, cbBits))
         return {};
-    return decodeDib(r.data() + offBmi, cbBmi, r.data() + offBits, cbBits, keepAlpha, usage == 1);
+    return decodeDib(r.data() + offBmi, cbBmi, r.data() + offBits, cbBits, keepAlpha, usage);
 }
 
 void Player::fillRop(const QRectF& logicalDest, uint32_t rop)

@@ -332,8 +332,17 @@ void guardDashes(QPainter& p, const QRectF& destExtent)
     QPen pen = p.pen();
     if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen)
         return;
-    if (destExtent.width() > 20000 || destExtent.height() > 20000 || !std::isfinite(destExtent.width())
-        || !std::isfinite(destExtent.height())) {
+    // Dashes shorter than a device pixel cannot be seen, and a pen whose
+    // dash lengths are tiny against its width asks for millions of them along
+    // one line; dashes of a pen wider than any picture cost seconds to cut
+    // out and cover the picture anyway. Such pens draw solid.
+    const double scale = pen.isCosmetic() ? 1.0 : std::sqrt(std::abs(p.transform().determinant()));
+    const double width = (pen.widthF() > 0 ? pen.widthF() : 1.0) * scale;
+    double period = 0;
+    for (qreal v : pen.dashPattern())
+        period += v * width;
+    if (!(period >= 1.0) || !(width <= 20000) || destExtent.width() > 20000 || destExtent.height() > 20000
+        || !std::isfinite(destExtent.width()) || !std::isfinite(destExtent.height())) {
         pen.setStyle(Qt::SolidLine);
         p.setPen(pen);
     }

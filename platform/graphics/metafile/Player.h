@@ -109,7 +109,8 @@ constexpr size_t MaxSaveDepth = 1024;
 
 // False for transforms too large or not finite to rasterise sensibly.
 bool usableForDrawing(const QTransform& t);
-// Dash patterns over enormous extents cost time without showing: draw them solid.
+// Dash patterns over enormous extents, finer than a pixel or on pens wider
+// than any picture cost time without showing: draw them solid.
 void guardDashes(QPainter& p, const QRectF& destExtent);
 // A colour reference (0x00BBGGRR).
 inline QColor colorRef(uint32_t c) { return QColor(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255)); }

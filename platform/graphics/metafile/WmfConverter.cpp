@@ -70,7 +70,7 @@ class Converter {
 public:
     Converter(const uint8_t* data, size_t size, std::vector<uint8_t>& out) : m_in(data, size), m_out(out), m_w(out) {}
 
-    bool run(EmfHeaderInfo& info);
+    LoadRefusal run(EmfHeaderInfo& info);
 
 private:
     struct Params {
@@ -84,6 +84,11 @@ private:
     };
 
     void record(uint16_t func, const Params& p);
+    // The blits (bitmap or DIB, plain or stretched) come in two forms: with a
+    // bitmap, or without one as a pattern fill. The high byte of the function
+    // number counts the parameter words of the form without, so a record of
+    // exactly that many words plus its 3-word size and function has none.
+    static bool carriesNoBitmap(uint16_t func, const Params& p) { return p.r.size() / 2 == size_t(func >> 8) + 3; }
     void box(uint32_t type, const Params& p);
     void poly(uint32_t type, const Params& p);
     void polyPolygon(const Params& p);
@@ -259,7 +264,7 @@ void Converter::text(const Params& p, bool extended)
 void Converter::stretchDib(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh, uint32_t rop,
                            uint32_t usage, const uint8_t* dib, size_t len)
 {
-    size_t info = dibInfoSize(dib, len, usage == 1);
+    size_t info = dibInfoSize(dib, len, usage);
     if (info == 0 || info > len)
         return;
     m_w.begin(emr::StretchDiBits);
@@ -335,7 +340,7 @@ void Converter::createDibBrush(const Params& p)
     uint32_t usage = p.u(0) == 3 ? 0 : p.u(1);
     const uint8_t* dib = p.at(2);
     size_t len = p.bytesFrom(2);
-    size_t info = dibInfoSize(dib, len, usage == 1);
+    size_t info = dibInfoSize(dib, len, usage);
     if (info == 0 || info > len) {
         m_w.simple(emr::CreateBrushIndirect, {slot + 1, 0, 0x808080, 0});
         return;
@@ -603,7 +608,7 @@ void Converter::record(uint16_t func, const Params& p)
     case CreatePalette: m_slots.allocate(WmfObjectSlots::Palette); break;
     case CreateRegion: createRegion(p); break;
     case DibBitBlt:
-        if (p.r.size() / 2 == size_t(func >> 8) + 3) {
+        if (carriesNoBitmap(func, p)) {
             if (n >= 9) patBlt(p.s(8), p.s(7), p.s(6), p.s(5), p.u32(0));
         } else if (n >= 8) {
             stretchDib(p.s(7), p.s(6), p.s(5), p.s(4), p.s(3), p.s(2), p.s(5), p.s(4), p.u32(0), 0, p.at(8),
@@ -611,7 +616,7 @@ void Converter::record(uint16_t func, const Params& p)
         }
         break;
     case DibStretchBlt:
-        if (p.r.size() / 2 == size_t(func >> 8) + 3) {
+        if (carriesNoBitmap(func, p)) {
             if (n >= 11) patBlt(p.s(10), p.s(9), p.s(8), p.s(7), p.u32(0));
         } else if (n >= 10) {
             stretchDib(p.s(9), p.s(8), p.s(7), p.s(6), p.s(5), p.s(4), p.s(3), p.s(2), p.u32(0), 0, p.at(10),
@@ -619,7 +624,7 @@ void Converter::record(uint16_t func, const Params& p)
         }
         break;
     case BitBlt:
-        if (p.r.size() / 2 == size_t(func >> 8) + 3) {
+        if (carriesNoBitmap(func, p)) {
             if (n >= 9) patBlt(p.s(8), p.s(7), p.s(6), p.s(5), p.u32(0));
         } else if (n >= 8) {
             std::vector<uint8_t> dib = bitmap16ToDib(p.at(8), p.bytesFrom(8));
@@ -629,7 +634,7 @@ void Converter::record(uint16_t func, const Params& p)
         }
         break;
     case StretchBlt:
-        if (p.r.size() / 2 == size_t(func >> 8) + 3) {
+        if (carriesNoBitmap(func, p)) {
             if (n >= 11) patBlt(p.s(10), p.s(9), p.s(8), p.s(7), p.u32(0));
         } else if (n >= 10) {
             std::vector<uint8_t> dib = bitmap16ToDib(p.at(10), p.bytesFrom(10));
@@ -653,17 +658,17 @@ void Converter::record(uint16_t func, const Params& p)
     }
 }
 
-bool Converter::run(EmfHeaderInfo& info)
+LoadRefusal Converter::run(EmfHeaderInfo& info)
 {
     PlaceableHeader ph;
-    if (!readPlaceableHeader(m_in.data(), m_in.size(), ph))
-        return false;
+    if (LoadRefusal why = readPlaceableHeader(m_in.data(), m_in.size(), ph); why != LoadRefusal::None)
+        return why;
     const size_t start = 22;
     if (m_in.size() < start + 18)
-        return false;
+        return LoadRefusal::WmfHeaderMissing;
     uint16_t type = m_in.u16(start), headerWords = m_in.u16(start + 2);
     if ((type != 1 && type != 2) || headerWords != 9)
-        return false;
+        return LoadRefusal::WmfHeaderInvalid;
 
     // One device pixel per unit of the box: the frame in hundredths of a
     // millimetre then maps back onto the box exactly.
@@ -716,30 +721,30 @@ bool Converter::run(EmfHeaderInfo& info)
     uint32_t handles = uint32_t(std::min(m_slots.highWater() + 1, 65535));
     m_out[56] = uint8_t(handles);
     m_out[57] = uint8_t(handles >> 8);
-    return true;
+    return LoadRefusal::None;
 }
 
 } // namespace
 
-bool readPlaceableHeader(const uint8_t* data, size_t size, PlaceableHeader& out)
+LoadRefusal readPlaceableHeader(const uint8_t* data, size_t size, PlaceableHeader& out)
 {
     ByteReader r(data, size);
     if (size < 22 || r.u32(0) != 0x9AC6CDD7u)
-        return false;
+        return LoadRefusal::NoPlaceableHeader;
     uint16_t sum = 0;
     for (size_t i = 0; i < 10; ++i)
         sum ^= r.u16(2 * i);
     if (sum != r.u16(20))
-        return false;
+        return LoadRefusal::PlaceableChecksum;
     out.left = r.i16(6);
     out.top = r.i16(8);
     out.right = r.i16(10);
     out.bottom = r.i16(12);
     out.inch = r.u16(14);
-    return true;
+    return LoadRefusal::None;
 }
 
-bool convertWmfToEmf(const uint8_t* data, size_t size, std::vector<uint8_t>& emf, EmfHeaderInfo& header)
+LoadRefusal convertWmfToEmf(const uint8_t* data, size_t size, std::vector<uint8_t>& emf, EmfHeaderInfo& header)
 {
     emf.clear();
     emf.reserve(size * 2 + 256);
