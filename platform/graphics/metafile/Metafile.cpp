@@ -134,11 +134,13 @@ QSize pixelSize(const MetafileData& m, int screenDpi)
                  clampInt(mulDivRound(m.mmHeight(), h.deviceCy, int64_t(h.millimetersCy) * 100)));
 }
 
-void play(QPainter& p, const MetafileData& m, const QRect& dest)
+void play(QPainter& p, const MetafileData& m, const QRect& dest) { play(p, m, dest, nullptr); }
+
+void play(QPainter& p, const MetafileData& m, const QRect& dest, const std::atomic<bool>* cancel)
 {
     if (!p.isActive())
         return;
-    Player player(p, m, dest);
+    Player player(p, m, dest, cancel);
     player.run();
 }
 

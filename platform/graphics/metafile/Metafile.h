@@ -1,6 +1,7 @@
 #pragma once
 #include <QRect>
 #include <QSize>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -65,6 +66,9 @@ QSize pixelSize(const MetafileData& m, int screenDpi);
 // Plays the picture scaled into dest (the caller has already taken one pixel
 // off its right and bottom edges).
 void play(QPainter& p, const MetafileData& m, const QRect& dest);
+// The same, giving up between records, and inside long fills, once *cancel
+// is set (another thread may set it while this one plays).
+void play(QPainter& p, const MetafileData& m, const QRect& dest, const std::atomic<bool>* cancel);
 
 // Multiply then divide on the whole 64-bit product, rounding halves away from zero.
 // A zero divisor gives 0.

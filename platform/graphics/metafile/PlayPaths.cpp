@@ -1,6 +1,8 @@
 #include "metafile/EmfRecords.h"
+#include "metafile/FastFill.h"
 #include "metafile/Player.h"
 #include <QPainterPathStroker>
+#include <algorithm>
 #include <cmath>
 
 namespace kelpora::mf {
@@ -29,8 +31,40 @@ void Player::drawDestPath(const QPainterPath& destPath, bool fill, bool stroke)
         return;
     QPainterPath path = destPath;
     path.setFillRule(fillRule());
+    if (hasBrush && fillHuge(path)) {
+        if (!hasPen)
+            return;
+        m_p.setBrush(Qt::NoBrush);
+        guardDashes(m_p, path.controlPointRect());
+        strokeHuge(path);
+        return;
+    }
     guardDashes(m_p, path.controlPointRect());
     m_p.drawPath(path);
+}
+
+bool Player::fillHuge(const QPainterPath& path)
+{
+    if (!isHugePath(path, m_p.transform()))
+        return false;
+    QPainterPath filled = path;
+    filled.setFillRule(fillRule());
+    return fillHugePath(m_p, filled, m_cancel);
+}
+
+void Player::strokeHuge(const QPainterPath& path)
+{
+    // An outline as long as the fill's: drawn without antialiasing, as the
+    // fill is, which halves its cost, and in pieces, so that a cancelled
+    // drawing stops between them. Pieces meet end to end; only the joins
+    // of a wide pen at those few points differ.
+    constexpr qsizetype Piece = 4096;
+    m_p.setRenderHint(QPainter::Antialiasing, false);
+    for (const QPolygonF& poly : path.toSubpathPolygons()) {
+        for (qsizetype at = 0; at + 1 < poly.size() && !cancelled(); at += Piece)
+            m_p.drawPolyline(poly.constData() + at, int(std::min(Piece + 1, poly.size() - at)));
+    }
+    m_p.setRenderHint(QPainter::Antialiasing, true);
 }
 
 bool Player::playPath(const Record& rec)

@@ -169,6 +169,14 @@ void Player::drawPath(const QPainterPath& path, bool fill, bool stroke)
         m_p.setBrush(Qt::NoBrush);
     if (!hasPen && !hasBrush)
         return;
+    if (hasBrush && fillHuge(path)) {
+        if (!hasPen)
+            return;
+        m_p.setBrush(Qt::NoBrush);
+        guardDashes(m_p, t.mapRect(path.controlPointRect()));
+        strokeHuge(path);
+        return;
+    }
     guardDashes(m_p, t.mapRect(path.controlPointRect()));
     m_p.drawPath(path);
 }

@@ -4,7 +4,8 @@
 
 namespace kelpora::mf {
 
-Player::Player(QPainter& p, const MetafileData& m, const QRect& dest) : m_p(p), m_meta(m), m_dest(dest)
+Player::Player(QPainter& p, const MetafileData& m, const QRect& dest, const std::atomic<bool>* cancel)
+    : m_p(p), m_meta(m), m_dest(dest), m_cancel(cancel)
 {
     m_dc.pen = stockPen(emr::BlackPen);
     m_dc.brush = stockBrush(emr::WhiteBrush);
@@ -54,7 +55,7 @@ void Player::run()
     m_clipDirty = true;
     const std::vector<uint8_t>& bytes = m_meta.emfBytes();
     size_t off = 0;
-    while (bytes.size() - off >= 8) {
+    while (bytes.size() - off >= 8 && !cancelled()) {
         ByteReader head(bytes.data() + off, 8);
         uint32_t type = head.u32(0);
         uint32_t size = head.u32(4);

@@ -4,6 +4,7 @@
 #include "metafile/Metafile.h"
 #include <QPainter>
 #include <QPainterPath>
+#include <atomic>
 #include <vector>
 
 namespace kelpora::mf {
@@ -20,7 +21,7 @@ struct Record {
 // several files; this header is internal to the library.
 class Player {
 public:
-    Player(QPainter& p, const MetafileData& m, const QRect& dest);
+    Player(QPainter& p, const MetafileData& m, const QRect& dest, const std::atomic<bool>* cancel = nullptr);
     void run();
 
 private:
@@ -63,6 +64,11 @@ private:
     // PlayPaths.cpp
     bool playPath(const Record& rec);
     void drawDestPath(const QPainterPath& destPath, bool fill, bool stroke);
+    // Fills a path of very many edges with the painter's brush by the fast
+    // filler; false when the painter should draw it as usual.
+    bool fillHuge(const QPainterPath& path);
+    void strokeHuge(const QPainterPath& path);
+    bool cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
 
     // PlayClip.cpp
     bool playClip(const Record& rec);
@@ -103,6 +109,7 @@ private:
     QPainterPath m_path;        // path bracket contents, in destination pixels
     bool m_clipDirty = true;
     double m_pxPerMmX = 1, m_pxPerMmY = 1;
+    const std::atomic<bool>* m_cancel = nullptr;
 };
 
 constexpr size_t MaxSaveDepth = 1024;
