@@ -1,7 +1,9 @@
 #include "controls/Image.h"
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace vcl {
 
@@ -11,6 +13,14 @@ TImage::TImage(QWidget* parent) : QWidget(parent), TControl(this)
     setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
     m_picture.OnChange = [this] { pictureChanged(); };
+    m_render.OnReady = [this] { update(); };
+}
+
+bool TImage::WaitForDrawing(int ms)
+{
+    const bool done = m_render.waitForDrawing(ms);
+    QCoreApplication::sendPostedEvents();
+    return done;
 }
 
 void TImage::SetStretch(bool on)
@@ -72,11 +82,32 @@ void TImage::paintEvent(QPaintEvent* e)
         return;
     QPainter p(this);
     p.setClipRect(e->rect());
-    g->Draw(p, DestRect());
+    if (auto* m = dynamic_cast<const TMetafile*>(g))
+        paintMetafile(p, *m, DestRect(), e->rect());
+    else
+        g->Draw(p, DestRect());
+}
+
+void TImage::paintMetafile(QPainter& p, const TMetafile& m, const QRect& dest, const QRect& exposed)
+{
+    // What lies beneath a control that paints no background: its parent's.
+    const QWidget* under = parentWidget() ? parentWidget() : this;
+    const QColor beneath = under->palette().color(under->backgroundRole());
+    const auto r = m_render.image(m, dest.size(), exposed.translated(-dest.topLeft()), beneath,
+                                  devicePixelRatioF(), MetafileWaitMs);
+    if (r.image.isNull())
+        return;
+    // The picture fills its rectangle less one pixel at right and bottom;
+    // the rest of the image is only the colour beneath, left unpainted.
+    const QRect played = QRect(0, 0, dest.width() - 1, dest.height() - 1) & r.covered;
+    const qreal ratio = r.image.devicePixelRatio();
+    const QRect source((played.topLeft() - r.covered.topLeft()) * ratio, played.size() * ratio);
+    p.drawImage(QRect(dest.topLeft() + played.topLeft(), played.size()), r.image, source);
 }
 
 void TImage::pictureChanged()
 {
+    m_render.clear();
     // An image that is not aligned takes its new picture's size; alignment
     // wins over it, so a client-aligned image only gets a new layout.
     if (m_autoSize && m_align != TAlign::alClient && m_picture.Width() > 0 && m_picture.Height() > 0)
@@ -104,10 +135,29 @@ Accept TImage::setLayoutProperty(const QString& key, const QString& value)
     }
     // 0 leaves the size unbounded.
     if (key == QLatin1String("Constraints.MaxWidth"))
-        return takeInt(value, 0, QWIDGETSIZE_MAX, [this](int w) { setMaximumWidth(w > 0 ? w : QWIDGETSIZE_MAX); });
+        return takeInt(value, 0, QWIDGETSIZE_MAX, [this](int w) {
+            m_maxWidth = w;
+            applyLimits();
+        });
     if (key == QLatin1String("Constraints.MaxHeight"))
-        return takeInt(value, 0, QWIDGETSIZE_MAX, [this](int h) { setMaximumHeight(h > 0 ? h : QWIDGETSIZE_MAX); });
+        return takeInt(value, 0, QWIDGETSIZE_MAX, [this](int h) {
+            m_maxHeight = h;
+            applyLimits();
+        });
     return TControl::setLayoutProperty(key, value);
+}
+
+void TImage::SetDesignScale(int num, int den)
+{
+    // Size limits are design pixels too: they grow with the layout.
+    TControl::SetDesignScale(num, den);
+    applyLimits();
+}
+
+void TImage::applyLimits()
+{
+    setMaximumSize(m_maxWidth > 0 ? std::min(Scaled(m_maxWidth), QWIDGETSIZE_MAX) : QWIDGETSIZE_MAX,
+                   m_maxHeight > 0 ? std::min(Scaled(m_maxHeight), QWIDGETSIZE_MAX) : QWIDGETSIZE_MAX);
 }
 
 void TImage::layoutLoaded()

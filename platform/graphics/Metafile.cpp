@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <utility>
 
 namespace vcl {
 
@@ -11,8 +12,21 @@ namespace {
 constexpr qint64 kMaxMetafile = 512LL << 20;
 }
 
+namespace {
+DpiSource& dpiSource()
+{
+    static DpiSource source;
+    return source;
+}
+} // namespace
+
+DpiSource setScreenDpiSource(DpiSource source) { return std::exchange(dpiSource(), std::move(source)); }
+
 int screenDpi()
 {
+    if (const DpiSource& source = dpiSource())
+        if (const int dpi = source(); dpi > 0)
+            return dpi;
     if (QScreen* s = QGuiApplication::primaryScreen())
         return qRound(s->logicalDotsPerInch());
     return 96;

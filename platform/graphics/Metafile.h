@@ -1,5 +1,6 @@
 #pragma once
 #include "graphics/Graphic.h"
+#include <functional>
 #include <memory>
 
 namespace kelpora::mf {
@@ -20,12 +21,20 @@ public:
     std::unique_ptr<TGraphic> shareImage() const override;
 
     const kelpora::mf::MetafileData* data() const { return m_data.get(); }
+    // The picture's data, kept alive by whoever holds the pointer (a drawing
+    // on another thread).
+    std::shared_ptr<const kelpora::mf::MetafileData> sharedData() const { return m_data; }
 
 private:
     std::shared_ptr<const kelpora::mf::MetafileData> m_data;
 };
 
-// The screen's dots per inch used for metafile sizes.
+// The screen's dots per inch used for metafile sizes: from the source the
+// application installs (the screen its main window stands on), else the
+// primary screen's.
 int screenDpi();
+using DpiSource = std::function<int()>;   // 0 or less: no answer
+// Returns the source installed before.
+DpiSource setScreenDpiSource(DpiSource source);
 
 } // namespace vcl

@@ -67,12 +67,17 @@ protected:
         QApplication::processEvents();
     }
 
-    // The browser window as drawn, at one device pixel per pixel.
+    // The browser window as drawn, at one device pixel per pixel, once a
+    // metafile still being played has been drawn.
     QImage shot()
     {
         QImage img(ImageForm->size(), QImage::Format_RGB32);
         img.setDevicePixelRatio(1);
         ImageForm->render(&img);
+        if (ImageForm->Image1->Drawing()) {
+            ImageForm->Image1->WaitForDrawing(10000);
+            ImageForm->render(&img);
+        }
         return img;
     }
     // A pixel of the preview control, in its own coordinates.
