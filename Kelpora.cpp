@@ -2,6 +2,7 @@
 // runs until the browser window is closed.
 #include "browser/ImageWin.h"
 #include "forms/Application.h"
+#include "forms/ScreenDensity.h"
 #include "viewer/ViewWin.h"
 #include <QApplication>
 #include <QFont>
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    vcl::prepareScreenDensity();
     QApplication qapp(argc, argv);
     // Lets the desktop match the windows to the installed entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral(KELPORA_APP_ID));

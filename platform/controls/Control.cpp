@@ -1,10 +1,28 @@
 #include "controls/Control.h"
+#include <cstdlib>
 
 namespace vcl {
 
 Accept TControl::setLayoutProperty(const QString&, const QString&) { return Accept::UnknownKey; }
 Accept TControl::setLayoutLink(const QString&, TControl*) { return Accept::UnknownKey; }
 Accept TControl::bindEvent(const QString&, const EventHandler&) { return Accept::UnknownKey; }
+
+void TControl::SetDesignScale(int num, int den)
+{
+    if (num > 0 && den > 0) {
+        m_scaleNum = num;
+        m_scaleDen = den;
+    }
+}
+
+int TControl::Scaled(int designPixels) const { return scaleDesignPixels(designPixels, m_scaleNum, m_scaleDen); }
+
+int scaleDesignPixels(int v, int num, int den)
+{
+    const long long p = static_cast<long long>(v) * num;
+    const long long q = (std::llabs(p) * 2 + den) / (2LL * den);
+    return static_cast<int>(p < 0 ? -q : q);
+}
 
 bool TControl::parseBool(const QString& v, bool* ok)
 {

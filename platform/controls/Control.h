@@ -53,6 +53,14 @@ public:
     // Called once every property of this control has been read.
     virtual void layoutLoaded() {}
 
+    // The window's density scale, num / den, for what the control keeps in
+    // design pixels besides its bounds (row heights, offsets, size limits).
+    // Each call replaces the last; 1 / 1 is the design itself.
+    virtual void SetDesignScale(int num, int den);
+    // A length in design pixels at the scale in force.
+    int Scaled(int designPixels) const;
+    double DesignScale() const { return double(m_scaleNum) / m_scaleDen; }
+
     // Layout value readers under the take* helpers below.
     static bool parseBool(const QString& v, bool* ok);
     static int parseInt(const QString& v, bool* ok);
@@ -65,7 +73,12 @@ public:
 
 private:
     QWidget* m_self;
+    int m_scaleNum = 1, m_scaleDen = 1;
 };
+
+// v * num / den rounded to the nearest integer, halves away from zero: the
+// rule by which layouts follow the screen's text height.
+int scaleDesignPixels(int v, int num, int den);
 
 // Layout values handed to a setter once they parse: a quoted string, true or
 // false, an integer within [lo, hi], bounds, a font, or names out of a fixed

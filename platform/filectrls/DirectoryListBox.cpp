@@ -27,14 +27,15 @@ public:
         if (row < 0 || row >= m_owner->ItemCount())
             return;
         static const char* const names[] = {"OPENFOLDER", "CURRENTFOLDER", "CLOSEDFOLDER"};
-        const QPixmap glyph = fileControlGlyph(QLatin1String(names[static_cast<int>(m_owner->ItemGlyph(row))]));
+        const QPixmap glyph = fileControlGlyph(QLatin1String(names[static_cast<int>(m_owner->ItemGlyph(row))]),
+                                               m_owner->DesignScale());
         const QRect r = opt.rect;
-        const int x = r.left() + m_owner->ItemIndent(row);
+        const int x = r.left() + m_owner->Scaled(m_owner->ItemIndent(row));
         if (!glyph.isNull())
             p->drawPixmap(x, r.top() + (r.height() - glyph.height()) / 2, glyph);
 
         const QString text = m_owner->ItemText(row);
-        const int textX = x + 16 + 4;
+        const int textX = x + m_owner->Scaled(16 + 4);
         const QRect textRect(textX, r.top(), opt.fontMetrics.horizontalAdvance(text) + 2, r.height());
         const bool selected = opt.state & QStyle::State_Selected;
         if (selected)
@@ -176,9 +177,16 @@ void TDirectoryListBox::SetFileList(TFileListBox* list)
 
 void TDirectoryListBox::SetItemHeight(int height)
 {
-    m_itemHeight = height;
+    m_designItemHeight = height;
+    m_itemHeight = Scaled(height);
     doItemsLayout();
     fitToWholeRows();
+}
+
+void TDirectoryListBox::SetDesignScale(int num, int den)
+{
+    TControl::SetDesignScale(num, den);
+    SetItemHeight(m_designItemHeight);
 }
 
 void TDirectoryListBox::SetIntegralHeight(bool on)

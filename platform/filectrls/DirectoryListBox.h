@@ -49,6 +49,7 @@ public:
     void SetFileList(TFileListBox* list);
 
     Accept setLayoutProperty(const QString& key, const QString& value) override;
+    void SetDesignScale(int num, int den) override;
     Accept setLayoutLink(const QString& key, TControl* target) override;
 
 protected:
@@ -75,7 +76,8 @@ private:
     QString m_directory;
     std::vector<Item> m_items;
     int m_currentItem = 0;
-    int m_itemHeight = 16;
+    int m_itemHeight = 16;         // at the density in force
+    int m_designItemHeight = 16;
     bool m_integralHeight = false;
 };
 

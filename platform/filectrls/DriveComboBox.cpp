@@ -15,30 +15,34 @@ constexpr int kGlyphRole = Qt::UserRole + 1;
 
 // Glyph 2 pixels from the left, vertically centred; text from 22 pixels, one
 // line, "&" drawn as itself.
-void paintDriveRow(QPainter* p, const QRect& r, const QPixmap& glyph, const QString& text,
-                   const QPalette& pal, bool selected)
+void paintDriveRow(QPainter* p, const QRect& r, const TControl& owner, const QString& glyphName,
+                   const QString& text, const QPalette& pal, bool selected)
 {
     if (selected)
         p->fillRect(r, pal.brush(QPalette::Active, QPalette::Highlight));
+    const QPixmap glyph = fileControlGlyph(glyphName, owner.DesignScale());
     if (!glyph.isNull())
-        p->drawPixmap(r.left() + 2, r.top() + (r.height() - glyph.height()) / 2, glyph);
+        p->drawPixmap(r.left() + owner.Scaled(2), r.top() + (r.height() - glyph.height()) / 2, glyph);
     p->setPen(pal.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
-    p->drawText(r.adjusted(22, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    p->drawText(r.adjusted(owner.Scaled(22), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
 class DriveRowDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    DriveRowDelegate(TDriveComboBox* owner) : QStyledItemDelegate(owner), m_owner(owner) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override
     {
         p->setFont(opt.font);
-        paintDriveRow(p, opt.rect, fileControlGlyph(index.data(kGlyphRole).toString()),
-                      index.data(Qt::DisplayRole).toString(), opt.palette, opt.state & QStyle::State_Selected);
+        paintDriveRow(p, opt.rect, *m_owner, index.data(kGlyphRole).toString(), index.data(Qt::DisplayRole).toString(),
+                      opt.palette, opt.state & QStyle::State_Selected);
     }
     QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex&) const override
     {
-        return {1, std::max(opt.fontMetrics.height(), 13)};
+        return {1, std::max(opt.fontMetrics.height(), m_owner->Scaled(13))};
     }
+
+private:
+    TDriveComboBox* m_owner;
 };
 
 } // namespace
@@ -137,8 +141,7 @@ void TDriveComboBox::paintEvent(QPaintEvent*)
         return;
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
     painter.setFont(font());
-    paintDriveRow(&painter, field, fileControlGlyph(itemData(i, kGlyphRole).toString()), itemText(i), palette(),
-                  hasFocus());
+    paintDriveRow(&painter, field, *this, itemData(i, kGlyphRole).toString(), itemText(i), palette(), hasFocus());
 }
 
 Accept TDriveComboBox::setLayoutLink(const QString& key, TControl* target)

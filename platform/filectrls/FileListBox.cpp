@@ -16,6 +16,7 @@ class FileRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     int height = 13;
+    int textLeft = 2;
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {1, height}; }
 
@@ -26,7 +27,7 @@ public:
             p->fillRect(opt.rect, opt.palette.brush(QPalette::Active, QPalette::Highlight));
         p->setPen(opt.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
         p->setFont(opt.font);
-        p->drawText(opt.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        p->drawText(opt.rect.adjusted(textLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     index.data(Qt::DisplayRole).toString());
     }
 };
@@ -147,9 +148,17 @@ bool TFileListBox::SelectFileByName(const QString& name)
 
 void TFileListBox::SetItemHeight(int height)
 {
-    m_itemHeight = height;
-    m_delegate->height = height;
+    m_designItemHeight = height;
+    m_itemHeight = Scaled(height);
+    m_delegate->height = m_itemHeight;
+    m_delegate->textLeft = Scaled(2);
     doItemsLayout();
+}
+
+void TFileListBox::SetDesignScale(int num, int den)
+{
+    TControl::SetDesignScale(num, den);
+    SetItemHeight(m_designItemHeight);
 }
 
 void TFileListBox::writeFileEdit(const QString& text)

@@ -66,6 +66,7 @@ public:
     Accept setLayoutProperty(const QString& key, const QString& value) override;
     Accept setLayoutLink(const QString& key, TControl* target) override;
     Accept bindEvent(const QString& event, const EventHandler& handler) override;
+    void SetDesignScale(int num, int den) override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -87,7 +88,8 @@ private:
     QString m_directory;
     QString m_mask = QStringLiteral("*.*");
     bool m_stale = true;      // not read since creation
-    int m_itemHeight = 13;
+    int m_itemHeight = 13;         // at the density in force
+    int m_designItemHeight = 13;
     int m_lastRecorded = -1;  // the item last written into the entry line
     QString m_prefix;
     qint64 m_lastKeyTime = 0;

@@ -7,16 +7,17 @@ static void initGlyphResources() { Q_INIT_RESOURCE(glyphs); }
 
 namespace vcl {
 
-QPixmap fileControlGlyph(const QString& name)
+QPixmap fileControlGlyph(const QString& name, double densityScale)
 {
     static bool initialised = (initGlyphResources(), true);
     (void)initialised;
     static QHash<QString, QPixmap> cache;
-    auto it = cache.find(name);
+    const QString key = densityScale >= 1.5 ? name + QStringLiteral("@2x") : name;
+    auto it = cache.find(key);
     if (it == cache.end()) {
         QPixmap pm;
-        pm.load(QStringLiteral(":/glyphs/") + name, "XPM");
-        it = cache.insert(name, pm);
+        pm.load(QStringLiteral(":/glyphs/") + key, "XPM");
+        it = cache.insert(key, pm);
     }
     return *it;
 }

@@ -6,7 +6,9 @@
 
 namespace vcl {
 
-// A null pixmap for an unknown name.
-QPixmap fileControlGlyph(const QString& name);
+// A null pixmap for an unknown name. At a density scale of 1.5 or more the
+// artwork drawn at twice the size is chosen (32 x 22, 32 x 30), so that a
+// dense screen shows sharp glyphs rather than doubled pixels.
+QPixmap fileControlGlyph(const QString& name, double densityScale = 1.0);
 
 } // namespace vcl

@@ -3,9 +3,11 @@
 #include "controls/EventGuard.h"
 #include "graphics/Icon.h"
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 
 // The built-in resources of a static library must be registered by hand.
@@ -27,6 +29,11 @@ TApplication::TApplication(const QString& exePath)
             return image;
         return image.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     });
+    // Metafiles are sized for the screen the main window stands on.
+    m_previousDpiSource = setScreenDpiSource([this] {
+        QScreen* s = m_mainForm ? m_mainForm->screen() : nullptr;
+        return s ? qRound(s->logicalDotsPerInch()) : 0;
+    });
     Icon = loadMainIcon(QStringLiteral(":/resources/MAINICON.ico"));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setWindowIcon(Icon);
@@ -47,6 +54,7 @@ TApplication::~TApplication()
     }
     setErrorReporter(m_previousReporter);
     setDefaultApplicationIcon(m_previousIconSource);
+    setScreenDpiSource(m_previousDpiSource);
     if (Application == this)
         Application = nullptr;
 }
@@ -76,9 +84,14 @@ QIcon TApplication::loadMainIcon(const QString& resourcePath)
     TIcon icon;
     try {
         icon.LoadFromFile(resourcePath);
-        const QIcon q = icon.toQIcon(32);
-        if (!q.isNull())
+        QIcon q = icon.toQIcon(32);
+        if (!q.isNull()) {
+            // Drawn again at twice the size for dense screens, beside it.
+            const QString dense = QString(resourcePath).replace(QLatin1String(".ico"), QLatin1String("@2x.png"));
+            if (QFile::exists(dense))
+                q.addFile(dense);
             return q;
+        }
     } catch (const std::exception&) {
     }
     return defaultApplicationIcon();

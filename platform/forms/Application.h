@@ -5,6 +5,7 @@
 #include "controls/EventGuard.h"
 #include "forms/Form.h"
 #include "graphics/Icon.h"
+#include "graphics/Metafile.h"
 #include <QIcon>
 #include <QString>
 #include <exception>
@@ -68,6 +69,7 @@ private:
     bool m_terminated = false;
     ErrorReporter m_previousReporter;
     ImageSource m_previousIconSource;
+    DpiSource m_previousDpiSource;
 };
 
 extern TApplication* Application;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QFontMetrics>
 #include <QStyle>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -18,14 +19,6 @@ namespace vcl {
 namespace {
 
 QString where(const QString& source, int line) { return QStringLiteral("%1:%2").arg(source).arg(line); }
-
-// Positive integer scaling with halves rounded away from zero.
-int scaled(int v, int num, int den)
-{
-    const long long p = static_cast<long long>(v) * num;
-    const long long q = (std::llabs(p) * 2 + den) / (2LL * den);
-    return static_cast<int>(p < 0 ? -q : q);
-}
 
 } // namespace
 
@@ -250,32 +243,74 @@ void TForm::createFromLayout(const Layout& layout)
         runGuarded([this] { m_onCreate(this); });
 }
 
+int TForm::textHeight() const
+{
+    // Measured against the window's own screen: its dots per inch decide.
+    return QFontMetrics(font(), this).height();
+}
+
 void TForm::applyScaling()
 {
-    // The layout is designed for a text height of 13 pixels ("0" in the
-    // window's font at 96 dpi); other heights scale every edge.
-    const int h = QFontMetrics(font()).height();
-    QRect g = m_storedGeometry;
-    int cw = g.width(), ch = g.height();
-    // A window the window system places keeps its stored size only as a
-    // starting size; nothing in it depends on the design metrics.
-    if (h > 0 && h != 13 && !m_defaultPosition) {
-        m_scale = h / 13.0;
-        for (TControl* c : m_controls) {
-            const QRect r = c->StoredBounds;
-            const int l = scaled(r.left(), h, 13), t = scaled(r.top(), h, 13);
-            const int rr = scaled(r.left() + r.width(), h, 13), b = scaled(r.top() + r.height(), h, 13);
-            c->widget()->setGeometry(l, t, rr - l, b - t);
-        }
-        cw = scaled(cw, h, 13);
-        ch = scaled(ch, h, 13);
-    }
-    if (m_fixedSize)
-        setFixedSize(cw, ch);
-    else
-        resize(cw, ch);
+    const QRect g = m_storedGeometry;
+    layOutForTextHeight(textHeight());
     if (!m_defaultPosition)
         move(g.left(), g.top());
+}
+
+void TForm::layOutForTextHeight(int h)
+{
+    // The layout is designed for a text height of 13 pixels ("0" in the
+    // window's font at 96 dpi); other heights scale every edge. A window the
+    // window system places keeps its stored size only as a starting size;
+    // nothing in it depends on the design metrics.
+    m_textHeight = h;
+    const bool scale = h > 0 && h != 13 && !m_defaultPosition;
+    m_scale = scale ? h / 13.0 : 1.0;
+    const int num = scale ? h : 13;
+    for (TControl* c : m_controls) {
+        c->SetDesignScale(num, 13);
+        const QRect r = c->StoredBounds;
+        const int l = scaleDesignPixels(r.left(), num, 13), t = scaleDesignPixels(r.top(), num, 13);
+        const int rr = scaleDesignPixels(r.left() + r.width(), num, 13), b = scaleDesignPixels(r.top() + r.height(), num, 13);
+        c->widget()->setGeometry(l, t, rr - l, b - t);
+    }
+    const int cw = scaleDesignPixels(m_storedGeometry.width(), num, 13), ch = scaleDesignPixels(m_storedGeometry.height(), num, 13);
+    if (m_fixedSize)
+        setFixedSize(cw, ch);
+    else if (!m_defaultPosition || !m_sizedOnce)
+        resize(cw, ch);
+    m_sizedOnce = true;
+}
+
+void TForm::screenDensityChanged()
+{
+    // The window moved to a screen of another density, or its screen's
+    // density changed: the layout follows where the window now stands.
+    const int h = textHeight();
+    if (h != m_textHeight && !m_defaultPosition) {
+        const QPoint at = pos();
+        layOutForTextHeight(h);
+        move(at);
+    }
+}
+
+void TForm::watchScreen()
+{
+    QWindow* w = windowHandle();
+    if (!w || m_watchedWindow == w)
+        return;
+    m_watchedWindow = w;
+    // Queued: the window system reports a new screen in the middle of a
+    // move, whose own size would otherwise undo the new layout.
+    auto later = [this] { QMetaObject::invokeMethod(this, [this] { screenDensityChanged(); }, Qt::QueuedConnection); };
+    auto follow = [this, later](QScreen* s) {
+        disconnect(m_screenDpiConnection);
+        if (s)
+            m_screenDpiConnection = connect(s, &QScreen::logicalDotsPerInchChanged, this, later);
+        later();
+    };
+    connect(w, &QWindow::screenChanged, this, follow);
+    follow(w->screen());
 }
 
 void TForm::SetGroupLeader(QWidget* leader)
@@ -287,6 +322,7 @@ void TForm::SetGroupLeader(QWidget* leader)
 void TForm::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    watchScreen();
     if (m_groupLeader && windowHandle() && m_groupLeader->windowHandle())
         windowHandle()->setTransientParent(m_groupLeader->windowHandle());
     if (m_activeControl && !e->spontaneous())

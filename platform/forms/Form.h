@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <map>
 #include <vector>
@@ -49,8 +50,11 @@ public:
     // own border icons.
     void SetGroupLeader(QWidget* leader);
 
-    // Scale factor applied at creation for the screen's text height.
+    // Scale factor in force for the text height on the window's screen.
     double densityScale() const { return m_scale; }
+    // Lays the window out again if its screen's density changed; called
+    // on its own when the window changes screens or its screen changes.
+    void screenDensityChanged();
 
 signals:
     void closing();
@@ -96,6 +100,9 @@ private:
     Accept takeFormProperty(const QString& key, const QString& value);
     void applyFormProperty(const LayoutEntry& e, const QString& source);
     void applyScaling();
+    int textHeight() const;
+    void layOutForTextHeight(int h);
+    void watchScreen();
 
     std::vector<TControl*> m_controls;
     TControl* m_activeControl = nullptr;
@@ -105,6 +112,10 @@ private:
     bool m_defaultPosition = false;
     QRect m_storedGeometry;   // outer left/top, client width/height
     double m_scale = 1.0;
+    int m_textHeight = 0;
+    bool m_sizedOnce = false;
+    QPointer<QWindow> m_watchedWindow;
+    QMetaObject::Connection m_screenDpiConnection;
     std::unique_ptr<TIcon> m_icon;
     QPointer<QWidget> m_groupLeader;
 };
