@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the program's icon, a gilt picture frame around a portrait.
 
-    make-icons.py                 writes resources/MAINICON.ico and the theme
-                                  icons under data/icons/hicolor/
+    make-icons.py                 writes resources/MAINICON.ico, its 64 x 64
+                                  companion MAINICON@2x.png for dense screens,
+                                  and the theme icons under data/icons/hicolor/
     make-icons.py --ico OUT       only the built-in 32 x 32, 256-colour icon
     make-icons.py --png N OUT     one N x N PNG (any size from 8 up)
     make-icons.py --svg OUT       the scalable SVG
@@ -552,6 +553,8 @@ def write(path, data):
 def committed_outputs():
     """(path, bytes) of every file this generator keeps in the repository."""
     yield os.path.join(ROOT, "resources", "MAINICON.ico"), ico_bytes(draw_pixel_art_32())
+    # The same icon drawn for a screen of twice the density.
+    yield os.path.join(ROOT, "resources", "MAINICON@2x.png"), png_bytes(draw(64))
     theme = os.path.join(ROOT, "data", "icons", "hicolor")
     for n in THEME_SIZES:
         yield os.path.join(theme, "%dx%d" % (n, n), "apps", ICON_NAME + ".png"), png_bytes(draw(n))

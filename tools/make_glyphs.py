@@ -3,7 +3,13 @@
 
 The artwork is drawn here as character grids so that it can be reviewed and
 changed in a text editor; run this script after editing to refresh
-resources/glyphs/.
+resources/glyphs/. Each glyph is also written at twice the size
+(NAME@2x.xpm) for dense screens: drawn from the same grid by an
+edge-following pixel-art scaler (scale2x), so that slopes and curves step
+at the finer grid instead of showing doubled pixels.
+
+  make_glyphs.py [OUT]     write the glyphs into OUT (default resources/glyphs)
+  make_glyphs.py --check   exit 1 when the committed files differ from these
 """
 import os
 import sys
@@ -148,29 +154,67 @@ SIZES = {"FLOPPY": (16, 11), "HARD": (16, 11), "NETWORK": (16, 11), "CDROM": (16
          "CURRENTFOLDER": (16, 15)}
 
 
-def write_xpm(path, name, rows):
+def scale2x(rows):
+    """Each cell becomes 2 x 2; a corner takes the colour of the two
+    neighbours that meet there when they agree and the opposite two differ,
+    which rounds slopes and keeps straight edges straight."""
+    h, w = len(rows), len(rows[0])
+
+    def at(x, y):
+        return rows[min(max(y, 0), h - 1)][min(max(x, 0), w - 1)]
+
+    out = []
+    for y in range(h):
+        top, bottom = [], []
+        for x in range(w):
+            e = at(x, y)
+            b, d, f, hh = at(x, y - 1), at(x - 1, y), at(x + 1, y), at(x, y + 1)
+            top += [d if d == b and b != f and d != hh else e, f if b == f and b != d and f != hh else e]
+            bottom += [d if d == hh and d != b and hh != f else e, f if hh == f and d != hh and b != f else e]
+        out += ["".join(top), "".join(bottom)]
+    return out
+
+
+def xpm_text(name, rows):
     used = sorted({ch for row in rows for ch in row})
     lines = [f'"{len(rows[0])} {len(rows)} {len(used)} 1",']
     lines += [f'"{ch} c {PALETTE[ch]}",' for ch in used]
     lines += [f'"{row}",' for row in rows]
     lines[-1] = lines[-1].rstrip(",")
-    ident = name.lower()
-    with open(path, "w", encoding="ascii") as f:
-        f.write("/* XPM */\n")
-        f.write(f"static const char *{ident}[] = {{\n")
-        f.write("\n".join(lines))
-        f.write("\n};\n")
+    ident = name.lower().replace("@", "_")
+    return "/* XPM */\n" + f"static const char *{ident}[] = {{\n" + "\n".join(lines) + "\n};\n"
 
 
-def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(__file__), "..", "resources", "glyphs")
-    os.makedirs(out, exist_ok=True)
+def outputs():
     for name, rows in GLYPHS.items():
         w, h = SIZES[name]
         assert len(rows) == h and all(len(r) == w for r in rows), name
-        write_xpm(os.path.join(out, name + ".xpm"), name, rows)
+        yield name + ".xpm", xpm_text(name, rows)
+        yield name + "@2x.xpm", xpm_text(name + "@2x", scale2x(rows))
+
+
+def main():
+    default = os.path.join(os.path.dirname(__file__), "..", "resources", "glyphs")
+    if sys.argv[1:2] == ["--check"]:
+        stale = []
+        for file, text in outputs():
+            try:
+                with open(os.path.join(default, file), encoding="ascii") as f:
+                    if f.read() != text:
+                        stale.append(file)
+            except OSError:
+                stale.append(file)
+        if stale:
+            print("glyphs differ from make_glyphs.py:", " ".join(stale))
+            return 1
+        return 0
+    out = sys.argv[1] if len(sys.argv) > 1 else default
+    os.makedirs(out, exist_ok=True)
+    for file, text in outputs():
+        with open(os.path.join(out, file), "w", encoding="ascii") as f:
+            f.write(text)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
