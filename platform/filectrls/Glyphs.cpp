@@ -17,6 +17,10 @@ QPixmap fileControlGlyph(const QString& name, double densityScale)
     if (it == cache.end()) {
         QPixmap pm;
         pm.load(QStringLiteral(":/glyphs/") + key, "XPM");
+        // The reader takes "@2x" in a name for a device pixel ratio of 2,
+        // which would draw the glyph at half its size: its pixels are
+        // screen pixels here.
+        pm.setDevicePixelRatio(1);
         it = cache.insert(key, pm);
     }
     return *it;

@@ -3,9 +3,9 @@
 #include "controls/EventGuard.h"
 #include "graphics/Icon.h"
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -87,9 +87,12 @@ QIcon TApplication::loadMainIcon(const QString& resourcePath)
         QIcon q = icon.toQIcon(32);
         if (!q.isNull()) {
             // Drawn again at twice the size for dense screens, beside it.
-            const QString dense = QString(resourcePath).replace(QLatin1String(".ico"), QLatin1String("@2x.png"));
-            if (QFile::exists(dense))
-                q.addFile(dense);
+            // Its pixels are screen pixels, whatever the "@2x" in its name
+            // tells the reader.
+            QPixmap dense(QString(resourcePath).replace(QLatin1String(".ico"), QLatin1String("@2x.png")));
+            dense.setDevicePixelRatio(1);
+            if (!dense.isNull())
+                q.addPixmap(dense);
             return q;
         }
     } catch (const std::exception&) {

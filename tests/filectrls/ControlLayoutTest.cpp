@@ -67,10 +67,19 @@ TEST_F(DriveD, IntegralHeightKeepsWholeRows)
 
 TEST(Glyphs, AllPresentAtTheirSizes)
 {
-    for (const char* n : {"FLOPPY", "HARD", "NETWORK", "CDROM", "RAM"})
-        EXPECT_EQ(fileControlGlyph(n).size(), QSize(16, 11)) << n;
-    for (const char* n : {"OPENFOLDER", "CURRENTFOLDER", "CLOSEDFOLDER"})
-        EXPECT_EQ(fileControlGlyph(n).size(), QSize(16, 15)) << n;
+    // From a density of 1.5 the artwork drawn at twice the size, its pixels
+    // screen pixels (not halved for a device pixel ratio).
+    for (double scale : {1.0, 1.46, 1.5, 1.92}) {
+        const int k = scale >= 1.5 ? 2 : 1;
+        for (const char* n : {"FLOPPY", "HARD", "NETWORK", "CDROM", "RAM"}) {
+            EXPECT_EQ(fileControlGlyph(n, scale).size(), QSize(16, 11) * k) << n << " at " << scale;
+            EXPECT_EQ(fileControlGlyph(n, scale).deviceIndependentSize(), QSizeF(16, 11) * k) << n;
+        }
+        for (const char* n : {"OPENFOLDER", "CURRENTFOLDER", "CLOSEDFOLDER"}) {
+            EXPECT_EQ(fileControlGlyph(n, scale).size(), QSize(16, 15) * k) << n << " at " << scale;
+            EXPECT_EQ(fileControlGlyph(n, scale).deviceIndependentSize(), QSizeF(16, 15) * k) << n;
+        }
+    }
 }
 
 } // namespace
