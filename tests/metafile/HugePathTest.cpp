@@ -121,6 +121,20 @@ TEST(HugePathFill, KeepsToTheClipAndStopsWhenCancelled)
     EXPECT_EQ(img.pixel(100, 70), qRgb(255, 255, 255));
     EXPECT_GT(differing(img, blank(size)), 0.05);
 
+    // Far coordinates and slopes too steep for a number: bounded, no fault.
+    QPainterPath wild;
+    wild.moveTo(0, 0);
+    for (int i = 0; i < 3000; ++i) {
+        const double far = (i % 2 ? 1 : -1) * 1e15 * (i % 7);
+        wild.lineTo(i % 3 ? far : 60, i % 5 ? 40 + 1e-290 * i : -1e300);
+    }
+    QImage survived = blank(size);
+    {
+        QPainter p(&survived);
+        p.setBrush(Qt::black);
+        EXPECT_TRUE(kelpora::mf::fillHugePath(p, wild, nullptr));
+    }
+
     std::atomic<bool> cancel{true};
     QImage untouched = blank(size);
     {

@@ -115,8 +115,9 @@ bool fillHugePath(QPainter& p, const QPainterPath& path, const std::atomic<bool>
             double x = e.x0 + (first + 0.5 - e.y0) * slope;
             for (int y = int(first); y <= int(last); ++y, x += slope) {
                 // The pixel whose centre lies right of the crossing is inside.
+                // Steep slopes over far coordinates may leave no number.
                 const double c = std::ceil(x - 0.5) - area.left();
-                const qint64 col = c < 0 ? 0 : (c > width ? width : qint64(c));
+                const qint64 col = !(c >= 0) ? 0 : (c > width ? width : qint64(c));
                 cells[size_t((y - bandTop) * stride + col)] += e.dir;
             }
         }
