@@ -1,5 +1,6 @@
 #include "Metafile.h"
 #include "ByteReader.h"
+#include "EmfRecords.h"
 #include "Player.h"
 #include "WmfConverter.h"
 
@@ -37,7 +38,7 @@ namespace {
 bool isEmf(const uint8_t* data, size_t size)
 {
     ByteReader r(data, size);
-    return size > 100 && r.u32(0) == 1 && r.u32(40) == 0x464D4520;
+    return size > 100 && r.u32(0) == emr::Header && r.u32(emr::header::Signature) == emr::header::ENHMETA_SIGNATURE;
 }
 
 std::shared_ptr<const MetafileData> loadEmf(const uint8_t* data, size_t size)

@@ -1,6 +1,7 @@
 #pragma once
 #include "ByteReader.h"
 #include "DeviceContext.h"
+#include "Limits.h"
 #include "Metafile.h"
 #include <QPainter>
 #include <QPainterPath>
@@ -32,8 +33,6 @@ private:
     QTransform logicalToDest();
     void invalidate() { m_pageDirty = true; }
     QPointF toDest(QPointF logical) { return logicalToDest().map(logical); }
-    double destScale();        // destination pixels per logical unit, averaged over both axes
-    double destScaleY();
 
     // PlayObjects.cpp
     bool playObject(const Record& rec);
@@ -53,8 +52,9 @@ private:
     std::vector<QPointF> readPoints(const Record& rec, size_t offset, size_t count, bool small);
     void drawPath(const QPainterPath& path, bool fill, bool stroke);
     void appendToPath(const QPainterPath& logical);
-    void strokeOpenPath(const QPainterPath& path) { drawPath(path, false, true); }
-    QPainterPath arcPath(QRectF box, QPointF start, QPointF end, int kind, bool connect);
+    enum class ArcShape { Open, Chord, Pie };
+    QPainterPath arcPath(QRectF box, QPointF start, QPointF end, ArcShape kind, bool connect);
+    QColor mixedColor(const QColor& color) const;
     bool setupPen(QPainter& p, double scale);
     bool setupBrush(QPainter& p);
     Qt::FillRule fillRule() const;
@@ -107,10 +107,6 @@ private:
     friend class PlayerAccess;
 };
 
-constexpr size_t MaxSaveDepth = 1024;
-
-// False for transforms too large or not finite to rasterise sensibly.
-bool usableForDrawing(const QTransform& t);
 // Dash patterns over enormous extents cost time without showing: draw them solid.
 void guardDashes(QPainter& p, const QRectF& destExtent);
 // A colour reference (0x00BBGGRR).
