@@ -1,13 +1,13 @@
 // Writes small, valid bitmap and icon files covering every header kind,
 // depth and compression, as starting inputs for the fuzzers:
 //   make_codec_seeds OUTDIR   ->   OUTDIR/bmp/*.bmp, OUTDIR/ico/*.ico
-#include "BmpBuilder.h"
+#include "BitmapFiles.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-using namespace codectest;
+using namespace testbuild;
 namespace fs = std::filesystem;
 
 namespace {

@@ -245,17 +245,8 @@ TEST_F(FileControls, FoldersThatCantBeEnteredChangeNothing)
 
 TEST_F(FileControls, DriveListTextsAndNotReadyDrive)
 {
-    vcl::fs::VolumeInfo usb;
-    usb.mountPoint = root + "/usb";
-    usb.fsType = "vfat";
-    usb.device = "/dev/sdz1";
-    usb.removable = true;
-    usb.ready = false;
-    vcl::fs::VolumeInfo share;
-    share.mountPoint = root + "/net";
-    share.fsType = "cifs";
-    share.device = "//Server/Pics";
-    vols << usb << share;
+    drives->add(testsupport::removableWithoutMedium(root + "/usb"));
+    drives->add(testsupport::networkShare(root + "/net", "//Server/Pics"));
     mkdirs("Pics");
     startIn("D:\\Pics");
     Browser b;
