@@ -22,6 +22,12 @@ constexpr double MaxMagnitude = 1e9;
 // sensible is that wide anyway.
 constexpr double MaxPenWidth = 32000;
 
+// Device pixels a shape with its pen may reach across before it is cut to a
+// box around the destination: the rasteriser walks every scanline each edge
+// spans, so a few thousand edges of a stroke millions of pixels wide take
+// minutes, though almost all of it falls outside the picture.
+constexpr double MaxRasterExtent = 1 << 16;
+
 inline bool usableForDrawing(std::initializer_list<double> values)
 {
     for (double v : values)

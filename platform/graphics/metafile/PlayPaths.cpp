@@ -30,7 +30,8 @@ void Player::drawDestPath(const QPainterPath& destPath, bool fill, bool stroke)
     QPainterPath path = destPath;
     path.setFillRule(fillRule());
     guardDashes(m_p, path.controlPointRect());
-    m_p.drawPath(path);
+    if (!drawCutToDestination(path, QTransform()))
+        m_p.drawPath(path);
 }
 
 bool Player::playPath(const Record& rec)

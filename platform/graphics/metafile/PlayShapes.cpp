@@ -1,5 +1,6 @@
 #include "EmfRecords.h"
 #include "Player.h"
+#include <QPainterPathStroker>
 #include <cmath>
 #include <numbers>
 
@@ -177,7 +178,53 @@ void Player::drawPath(const QPainterPath& path, bool fill, bool stroke)
     if (!hasPen && !hasBrush)
         return;
     guardDashes(m_p, t.mapRect(path.controlPointRect()));
-    m_p.drawPath(path);
+    if (!drawCutToDestination(path, t))
+        m_p.drawPath(path);
+}
+
+// Draws the path as the painter's pen and brush are set up, under transform
+// t (the painter's), when the shape with its pen reaches past MaxRasterExtent:
+// the fill and the pen's outline are cut to a box around the destination
+// and filled without a transform. False, drawing nothing, for smaller shapes.
+bool Player::drawCutToDestination(const QPainterPath& path, const QTransform& t)
+{
+    const QPen pen = m_p.pen();
+    const bool geometricPen = pen.style() != Qt::NoPen && !pen.isCosmetic();
+    double reach = 0;
+    if (geometricPen) {
+        // The widest the pen gets on the device, miter spikes included.
+        const double scale = std::hypot(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+        const double spikes = pen.joinStyle() == Qt::MiterJoin ? std::max(1.0, pen.miterLimit()) : 1.0;
+        reach = pen.widthF() * scale * spikes;
+    }
+    const QRectF extent = t.mapRect(path.controlPointRect()).adjusted(-reach, -reach, reach, reach);
+    if (extent.width() <= MaxRasterExtent && extent.height() <= MaxRasterExtent)
+        return false;
+
+    QPainterPath box;
+    box.addRect(limitBox());
+    // Brush patterns keep their place on the device once the transform goes.
+    auto onDevice = [&](QBrush brush) {
+        brush.setTransform(brush.transform() * t);
+        return brush;
+    };
+    const QBrush brush = m_p.brush();
+    m_p.setTransform(QTransform());
+    if (brush.style() != Qt::NoBrush) {
+        QPainterPath area = t.map(path);
+        area.setFillRule(path.fillRule());
+        m_p.fillPath(area.intersected(box), onDevice(brush));
+    }
+    if (geometricPen) {
+        QPainterPath outline = t.map(QPainterPathStroker(pen).createStroke(path));
+        outline.setFillRule(Qt::WindingFill);
+        m_p.fillPath(outline.intersected(box), onDevice(pen.brush()));
+    } else if (pen.style() != Qt::NoPen) {
+        // Cosmetic lines are cut to the device by the toolkit itself.
+        m_p.strokePath(t.map(path), pen);
+    }
+    m_p.setTransform(t);
+    return true;
 }
 
 std::vector<QPointF> Player::readPoints(const Record& rec, size_t offset, size_t count, bool small)

@@ -51,6 +51,7 @@ private:
     bool playPoly(const Record& rec);
     std::vector<QPointF> readPoints(const Record& rec, size_t offset, size_t count, bool small);
     void drawPath(const QPainterPath& path, bool fill, bool stroke);
+    bool drawCutToDestination(const QPainterPath& path, const QTransform& t);
     void appendToPath(const QPainterPath& logical);
     enum class ArcShape { Open, Chord, Pie };
     QPainterPath arcPath(QRectF box, QPointF start, QPointF end, ArcShape kind, bool connect);
