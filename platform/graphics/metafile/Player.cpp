@@ -1,10 +1,12 @@
 #include "metafile/Player.h"
+#include "metafile/EmfPlusPlayer.h"
 #include "metafile/EmfRecords.h"
 #include <cmath>
 
 namespace kelpora::mf {
 
-Player::Player(QPainter& p, const MetafileData& m, const QRect& dest) : m_p(p), m_meta(m), m_dest(dest)
+Player::Player(QPainter& p, const MetafileData& m, const QRect& dest, NestedPlays* nested)
+    : m_p(p), m_meta(m), m_dest(dest), m_nested(nested)
 {
     m_dc.pen = stockPen(emr::BlackPen);
     m_dc.brush = stockBrush(emr::WhiteBrush);
@@ -53,6 +55,11 @@ void Player::run()
     m_p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     m_clipDirty = true;
     const std::vector<uint8_t>& bytes = m_meta.emfBytes();
+    // Which part plays: the EMF+ records when the file has them and all of
+    // them read, with the GDI records that follow a GetDC; else the GDI records.
+    NestedPlays outermost;
+    plus::EmfPlusPlayer plusPart(m_p, m_devToDest * m_base, m_baseClip, m_nested ? *m_nested : outermost);
+    const bool plusPlays = plusPart.prepare(bytes);
     size_t off = 0;
     while (bytes.size() - off >= 8) {
         ByteReader head(bytes.data() + off, 8);
@@ -62,6 +69,19 @@ void Player::run()
         if (size < 8 || size % 4 != 0 || size > bytes.size() - off)
             break;
         Record rec{type, ByteReader(bytes.data() + off, size)};
+        if (plusPlays && type != emr::Header && type != emr::Eof) {
+            if (type == emr::GdiComment && plusPart.playComment(bytes.data() + off, size)) {
+                plusPart.releasePainter();
+                m_clipDirty = true;
+                off += size;
+                continue;
+            }
+            if (!plusPart.gdiPlays()) {
+                off += size;
+                continue;
+            }
+            plusPart.painterTouched();
+        }
         if (!dispatch(rec))
             break;
         off += size;

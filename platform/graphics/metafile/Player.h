@@ -9,6 +9,8 @@
 
 namespace kelpora::mf {
 
+struct NestedPlays;
+
 // One record: its bytes from the type field on, of the declared size.
 struct Record {
     uint32_t type;
@@ -21,7 +23,8 @@ struct Record {
 // several files; this header is internal to the library.
 class Player {
 public:
-    Player(QPainter& p, const MetafileData& m, const QRect& dest);
+    // nested: the plays of the metafile that draws this one as an image.
+    Player(QPainter& p, const MetafileData& m, const QRect& dest, NestedPlays* nested = nullptr);
     void run();
 
 private:
@@ -104,6 +107,7 @@ private:
     QPainterPath m_path;        // path bracket contents, in destination pixels
     bool m_clipDirty = true;
     double m_pxPerMmX = 1, m_pxPerMmY = 1;
+    NestedPlays* m_nested;
 };
 
 // Dash patterns over enormous extents, finer than a pixel or on pens wider
