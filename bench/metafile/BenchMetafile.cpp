@@ -1,6 +1,7 @@
 // Plays every metafile of the corpus into the preview frame (496 x 337, the
 // picture shrunk to fit when larger) and prints the median, the 90th
-// percentile and the worst of the per-file times. Then the hostile inputs
+// percentile and the worst of the per-file times, for all of them and for
+// those that carry EMF+ records. Then the hostile inputs
 // the robustness tests play: the former faults kept as fixtures, a deep save
 // stack, and a million-point polyline against Qt drawing the same polyline.
 #include "CorpusFiles.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -107,6 +109,25 @@ void hostileInputs(int repeats)
                 ours / floor);
 }
 
+// Whether an enhanced metafile carries EMF+ records: a comment record whose
+// data starts with the EMF+ identifier.
+bool carriesEmfPlus(const QByteArray& bytes)
+{
+    const auto* d = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const size_t n = size_t(bytes.size());
+    if (n < 8 || testbuild::get32(d) != 1)
+        return false;
+    for (size_t off = 0; n - off >= 16;) {
+        const uint32_t type = testbuild::get32(d + off), size = testbuild::get32(d + off + 4);
+        if (size < 8 || size > n - off)
+            break;
+        if (type == 70 && size >= 16 && testbuild::get32(d + off + 12) == 0x2B464D45)
+            return true;
+        off += size;
+    }
+    return false;
+}
+
 QRect previewRect(QSize picture, QSize frame)
 {
     QSize s = picture;
@@ -131,6 +152,7 @@ int main(int argc, char** argv)
     struct Result {
         QString file;
         double ms;
+        bool plus;
     };
     std::vector<Result> results;
     for (const QString& rel : kelpora::corpus::files({QStringLiteral(".wmf"), QStringLiteral(".emf")}, root)) {
@@ -151,7 +173,7 @@ int main(int argc, char** argv)
             times.push_back(t.nsecsElapsed() / 1e6);
         }
         std::sort(times.begin(), times.end());
-        results.push_back({rel, times[times.size() / 2]});
+        results.push_back({rel, times[times.size() / 2], carriesEmfPlus(bytes)});
     }
     if (results.empty()) {
         std::printf("no metafiles under %s\n", qPrintable(root));
@@ -160,9 +182,17 @@ int main(int argc, char** argv)
     std::sort(results.begin(), results.end(), [](const Result& a, const Result& b) { return a.ms < b.ms; });
     for (const Result& r : results)
         std::printf("%8.2f ms  %s\n", r.ms, qPrintable(r.file));
-    auto pick = [&](double q) { return results[std::min(results.size() - 1, size_t(q * (results.size() - 1) + 0.5))].ms; };
-    std::printf("files %zu  median %.2f ms  p90 %.2f ms  worst %.2f ms (%s)\n", results.size(), pick(0.5), pick(0.9),
-                results.back().ms, qPrintable(results.back().file));
+    auto summary = [](const char* what, const std::vector<Result>& sorted) {
+        if (sorted.empty())
+            return;
+        auto pick = [&](double q) { return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size() - 1) + 0.5))].ms; };
+        std::printf("%s %zu  median %.2f ms  p90 %.2f ms  worst %.2f ms (%s)\n", what, sorted.size(), pick(0.5),
+                    pick(0.9), sorted.back().ms, qPrintable(sorted.back().file));
+    };
+    std::vector<Result> plus;
+    std::copy_if(results.begin(), results.end(), std::back_inserter(plus), [](const Result& r) { return r.plus; });
+    summary("files", results);
+    summary("files with EMF+ records", plus);
     hostileInputs(repeats);
     return 0;
 }

@@ -1,6 +1,7 @@
 // EMF+ records played from small files built here: what each record draws,
 // which part of a file plays, and what hostile records come to.
 #include "EmfPlusFiles.h"
+#include "EmfPlusSamples.h"
 #include "MetafileBuilders.h"
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -557,4 +558,38 @@ TEST(EmfPlusRobustness, NestedMetafilesAreBounded)
     img = render(wide);
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(at(img, 50, 50), Red);
+}
+
+// The sample files draw their EMF+ part whole; cut short at every byte, or
+// with any one byte damaged, they stay inside their destination.
+TEST(EmfPlusRobustness, SamplesCutOrDamagedStayInTheirPlace)
+{
+    const QRect dest(10, 10, 40, 40);
+    auto play = [&](const Bytes& bytes) {
+        QImage img(60, 60, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Background);
+        if (auto m = kelpora::mf::loadMetafile(bytes.data(), bytes.size())) {
+            QPainter p(&img);
+            kelpora::mf::play(p, *m, dest);
+        }
+        return img;
+    };
+    auto inkOutside = [&](const QImage& img) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (!dest.contains(x, y) && img.pixel(x, y) != Background)
+                    return true;
+        return false;
+    };
+    for (const auto& [name, file] : sampleEmfPlusFiles()) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(inkBox(play(file)).isEmpty());
+        for (size_t n = 0; n < file.size(); ++n)
+            ASSERT_FALSE(inkOutside(play(Bytes(file.begin(), file.begin() + long(n))))) << "cut at " << n;
+        for (size_t i = 0; i < file.size(); ++i) {
+            Bytes bad = file;
+            bad[i] ^= 0xA5;
+            ASSERT_FALSE(inkOutside(play(bad))) << "damaged at " << i;
+        }
+    }
 }
