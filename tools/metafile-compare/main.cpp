@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         timer.start();
         {
             QPainter p(&img);
-            mf::play(p, *m, QRect(QPoint(0, 0), drawn));
+            mf::play(p, *m, QRect(QPoint(0, 0), drawn), Qt::white);
         }
         const double ms = timer.nsecsElapsed() / 1e6;
         const QString safe = QString(rel).replace(u'/', u'_');
