@@ -221,8 +221,8 @@ void Player::drawBox(const QRectF& logicalBox, BoxShape shape, QPointF corner)
         return;
     }
     // The box's right and bottom edges lie outside it: a one-pixel outline
-    // lights columns left..right-1, the pen centred on those pixels; without
-    // a pen the inside alone is filled, one pixel narrower and shorter.
+    // lights columns left..right-1; without a pen the inside alone is
+    // filled, one pixel narrower and shorter.
     const QRectF d = t.mapRect(logicalBox);
     const double l = std::round(d.left()), top = std::round(d.top()), r = std::round(d.right()),
                  b = std::round(d.bottom());
@@ -230,8 +230,8 @@ void Player::drawBox(const QRectF& logicalBox, BoxShape shape, QPointF corner)
         return;
     const QPointF scale(std::abs(t.m11()), std::abs(t.m22()));
     const QRectF inside(QPointF(l, top), QPointF(r - 1, b - 1));
-    QPainterPath outline = shapeIn(inside.translated(0.5, 0.5), scale);
-    QPainterPath area = m_dc.pen.isNull() ? shapeIn(inside, scale) : outline;
+    QPainterPath outline = shapeIn(inside, scale);
+    QPainterPath area = m_dc.pen.isNull() ? outline : shapeIn(inside.translated(0.5, 0.5), scale);
     drawDeviceShape(area, outline);
 }
 
@@ -249,9 +249,7 @@ void Player::drawDevicePath(const QPainterPath& devicePath, bool fill, bool stro
 {
     QPainterPath area = snapped(devicePath);
     area.setFillRule(devicePath.fillRule());
-    // A one-pixel pen at x lights the pixel whose left edge is x.
-    QPainterPath outline = area.translated(0.5, 0.5);
-    drawDeviceShape(fill ? area : QPainterPath(), stroke ? outline : QPainterPath());
+    drawDeviceShape(fill ? area : QPainterPath(), stroke ? area : QPainterPath());
 }
 
 void Player::drawDeviceShape(const QPainterPath& area, const QPainterPath& outline)
@@ -268,9 +266,16 @@ void Player::drawDeviceShape(const QPainterPath& area, const QPainterPath& outli
     }
     if (!outline.isEmpty() && setupPen(m_p, scale)) {
         m_p.setBrush(Qt::NoBrush);
-        guardDashes(m_p, outline.controlPointRect());
-        if (!drawCutToDestination(outline, QTransform()))
-            m_p.drawPath(outline);
+        // A one-pixel pen lights the pixels right of and below the path's
+        // points, its last point left out: aliased drawing does just that.
+        // Wider pens are centred on the pixels' middles.
+        const bool cosmetic = m_p.pen().isCosmetic();
+        const QPainterPath stroke = cosmetic ? outline : outline.translated(0.5, 0.5);
+        if (cosmetic)
+            m_p.setRenderHint(QPainter::Antialiasing, false);
+        guardDashes(m_p, stroke.controlPointRect());
+        if (!drawCutToDestination(stroke, QTransform()))
+            m_p.drawPath(stroke);
     }
     m_p.setRenderHint(QPainter::Antialiasing, true);
     m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
