@@ -247,9 +247,9 @@ void Player::fillDeviceRect(const QRectF& deviceRect, const QColor& color)
 
 void Player::drawDevicePath(const QPainterPath& devicePath, bool fill, bool stroke)
 {
-    QPainterPath area = snapped(devicePath);
-    area.setFillRule(devicePath.fillRule());
-    drawDeviceShape(fill ? area : QPainterPath(), stroke ? area : QPainterPath());
+    QPainterPath outline = snapped(devicePath);
+    outline.setFillRule(devicePath.fillRule());
+    drawDeviceShape(fill ? devicePath : QPainterPath(), stroke ? outline : QPainterPath());
 }
 
 void Player::drawDeviceShape(const QPainterPath& area, const QPainterPath& outline)
