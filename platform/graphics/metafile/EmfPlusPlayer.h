@@ -20,6 +20,7 @@ struct NestedPlays {
     int depth = 0;
     int remaining = 64;
     static constexpr int MaxDepth = 4;
+    QRegion clip; // where the nested picture about to play may draw, in the painter's device pixels
 };
 
 namespace plus {

@@ -399,9 +399,15 @@ void EmfPlusPlayer::strokePath(const QPainterPath& path, const Pen& pen, bool cl
     m_p.setPen(*qp);
     guardDashes(m_p, t.mapRect(path.controlPointRect()));
     const QPen guarded = m_p.pen();
-    if (pen.compound.size() >= 2 && !guarded.isCosmetic()) {
-        // Compound lines: stripes across the pen's width, laid out
-        // symmetrically about the line as they nearly always are.
+    // Compound lines: stripes across the pen's width, laid out symmetrically
+    // about the line as they nearly always are. The stripes are cut out with
+    // path operations, whose cost grows much faster than the number of edges:
+    // over an outline of many edges (a long dashed line) the pen is drawn as
+    // one solid stripe instead of taking minutes.
+    constexpr int MaxCompoundOutlineElements = 2000;
+    const bool compound = pen.compound.size() >= 2 && !guarded.isCosmetic()
+        && QPainterPathStroker(guarded).createStroke(path).elementCount() <= MaxCompoundOutlineElements;
+    if (compound) {
         QPainterPath stripes;
         for (size_t i = 0; i + 1 < pen.compound.size(); i += 2) {
             const double a = std::clamp(pen.compound[i], 0.0, 1.0) - 0.5;
@@ -791,13 +797,27 @@ void EmfPlusPlayer::drawMetafile(const Image& image, const QRectF& src, const QT
     const double f = 1000.0 / longest;
     const QRect box(0, 0, std::max(1, int(std::lround(image.size.width() * f))),
                     std::max(1, int(std::lround(image.size.height() * f))));
+    const QTransform boxToPainter =
+        QTransform::fromScale(image.size.width() / box.width(), image.size.height() / box.height()) * imageToPainter;
+    // A nested picture placed beyond the numbers drawing can carry is not drawn.
+    const QRectF onPainter = boxToPainter.mapRect(QRectF(box));
+    if (!usableForDrawing(boxToPainter) || !usableForDrawing({onPainter.left(), onPainter.top(), onPainter.right(), onPainter.bottom()}))
+        return;
+    const QRect reach = m_baseClip.boundingRect();
+    QRegion allowed = m_baseClip & regionWithin(imageToPainter.map(QPolygonF(src.normalized())), reach);
+    if (auto clip = effectiveClip()) {
+        QRegion inClip;
+        for (const QPolygonF& piece : m_deviceToPainter.map(*clip).toFillPolygons())
+            inClip |= regionWithin(piece, reach);
+        allowed &= inClip;
+    }
+    m_nested.clip = allowed;
     m_p.save();
-    m_p.setTransform(imageToPainter);
-    m_p.setClipRect(src.normalized(), Qt::IntersectClip);
-    m_p.setTransform(QTransform::fromScale(image.size.width() / box.width(), image.size.height() / box.height())
-                     * imageToPainter);
+    m_p.setTransform(boxToPainter);
     ++m_nested.depth;
-    Player nested(m_p, *image.metafile, box, &m_nested);
+    // A nested picture's raster operations read no canvas: its painter's
+    // transform is not the canvas's.
+    Player nested(m_p, *image.metafile, box, nullptr, &m_nested);
     nested.run();
     --m_nested.depth;
     m_p.restore();

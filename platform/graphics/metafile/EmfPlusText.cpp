@@ -35,14 +35,14 @@ std::optional<TextFrame> textFrame(double worldEm, const QTransform& worldToPain
 
 } // namespace
 
-// The one place faces become fonts: the GDI player's mapping of names to
-// installed families.
+// Faces become fonts through the same resolution the GDI records use. EMF+
+// fonts carry no character set; the default one lets a symbol face still be
+// recognised by its name.
 QFont EmfPlusPlayer::fontFor(const Font& f, double pixelSize) const
 {
-    QFont font(familyForFace(f.family, 0));
-    font.setPixelSize(std::max(1, int(pixelSize)));
-    font.setBold(f.style & FontStyleBold);
-    font.setItalic(f.style & FontStyleItalic);
+    constexpr int FwNormal = 400, FwBold = 700, DefaultCharset = 1;
+    QFont font = fontForFace(f.family, std::max(1.0, pixelSize), (f.style & FontStyleBold) ? FwBold : FwNormal,
+                             (f.style & FontStyleItalic) != 0, DefaultCharset);
     font.setUnderline(f.style & FontStyleUnderline);
     font.setStrikeOut(f.style & FontStyleStrikeout);
     return font;

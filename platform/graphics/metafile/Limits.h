@@ -1,5 +1,7 @@
 #pragma once
 // Bounds that keep hostile pictures cheap, shared by the converter and the player.
+#include <QPolygonF>
+#include <QRegion>
 #include <QTransform>
 #include <cmath>
 #include <cstddef>
@@ -39,6 +41,14 @@ inline bool usableForDrawing(std::initializer_list<double> values)
 inline bool usableForDrawing(const QTransform& t)
 {
     return usableForDrawing({t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()});
+}
+
+// The part of a polygon in device pixels that lies within a box, as a region:
+// cut before it is rasterised, so that one reaching far off the device does
+// not cost its whole area.
+inline QRegion regionWithin(const QPolygonF& polygon, const QRect& within)
+{
+    return QRegion(polygon.intersected(QPolygonF(QRectF(within))).toPolygon());
 }
 
 } // namespace kelpora::mf

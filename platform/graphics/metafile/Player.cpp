@@ -5,8 +5,8 @@
 
 namespace kelpora::mf {
 
-Player::Player(QPainter& p, const MetafileData& m, const QRect& dest, NestedPlays* nested)
-    : m_p(p), m_meta(m), m_dest(dest), m_nested(nested)
+Player::Player(QPainter& p, const MetafileData& m, const QRect& dest, const QImage* canvas, NestedPlays* nested)
+    : m_p(p), m_meta(m), m_dest(dest), m_canvas(canvas), m_nested(nested)
 {
     m_dc.pen = stockPen(emr::BlackPen);
     m_dc.brush = stockBrush(emr::WhiteBrush);
@@ -39,6 +39,13 @@ void Player::setupDestination()
         * QTransform::fromScale(m_dest.width() / frame.width(), m_dest.height() / frame.height())
         * QTransform::fromTranslate(m_dest.left(), m_dest.top());
     // Clip regions are kept in the painter's device pixels.
+    if (m_nested) {
+        // A picture drawn inside another: its painter's transform may scale
+        // by any amount, so the outer picture says where it may draw.
+        const QRegion& allowed = m_nested->clip;
+        m_baseClip = regionWithin(m_base.map(QPolygonF(QRectF(m_dest))), allowed.boundingRect()) & allowed;
+        return;
+    }
     m_baseClip = m_base.map(QRegion(m_dest));
     if (m_p.hasClipping())
         m_baseClip &= m_base.map(m_p.clipRegion());
@@ -93,7 +100,7 @@ bool Player::dispatch(const Record& rec)
 {
     if (rec.type == emr::Eof)
         return false;
-    if (playState(rec) || playObject(rec) || playShape(rec) || playPoly(rec) || playPath(rec) || playClip(rec)
+    if (playState(rec) || playPalette(rec) || playObject(rec) || playShape(rec) || playPoly(rec) || playPath(rec) || playClip(rec)
         || playText(rec) || playBitmap(rec))
         return true;
     return true; // unknown records are skipped
@@ -159,11 +166,6 @@ bool Player::playState(const Record& rec)
     case emr::SetColorAdjustment:
     case emr::SetIcmMode:
     case emr::SetLayout:
-    case emr::SelectPalette:
-    case emr::CreatePalette:
-    case emr::SetPaletteEntries:
-    case emr::ResizePalette:
-    case emr::RealizePalette:
         return true;
     case emr::SetWindowExtEx:
     case emr::SetViewportExtEx:
@@ -235,11 +237,11 @@ bool Player::playState(const Record& rec)
         return true;
     case emr::SetTextColor:
         if (need(12))
-            m_dc.textColor = colorRef(r.u32(8));
+            m_dc.textColor = colour(r.u32(8));
         return true;
     case emr::SetBkColor:
         if (need(12))
-            m_dc.bkColor = colorRef(r.u32(8));
+            m_dc.bkColor = colour(r.u32(8));
         return true;
     case emr::SetArcDirection:
         if (need(12))
@@ -306,7 +308,7 @@ bool Player::playState(const Record& rec)
             QPointF pt = toDest(QPointF(r.i32(8), r.i32(12)));
             applyClip();
             m_p.setTransform(QTransform());
-            m_p.fillRect(QRectF(std::floor(pt.x()), std::floor(pt.y()), 1, 1), colorRef(r.u32(16)));
+            m_p.fillRect(QRectF(std::round(pt.x()), std::round(pt.y()), 1, 1), colour(r.u32(16)));
         }
         return true;
     default:
