@@ -135,7 +135,7 @@ int main(int argc, char** argv)
     list.show();
     QApplication::processEvents();
 
-    std::vector<double> plainPic, plainAll, folderList, toEnd;
+    std::vector<double> plainPic, plainAll, folderList, toEnd, search;
     Timing pic, repeat;
     size_t picRows = 0, allRows = 0;
     int repeatRows = 0;
@@ -148,6 +148,10 @@ int main(int argc, char** argv)
         t.restart();
         allRows = plainListing(dir, true);
         plainAll.push_back(msSince(t));
+
+        t.restart();
+        (void)vcl::fs::listFiles(dir, picMask);
+        search.push_back(msSince(t));
 
         readOnce(list, picMask, pic);
         readOnce(list, repeatMask, repeat);
@@ -174,6 +178,7 @@ int main(int argc, char** argv)
     std::printf("rows, \"*;\" x 1000 (plain/list)   %zu / %d\n", allRows, repeatRows);
     std::printf("plain readdir+match+sort, pictures   %8.1f ms\n", pp);
     std::printf("plain readdir+sort, every name       %8.1f ms\n", pa);
+    std::printf("directory search alone, pictures     %8.1f ms\n", median(search));
     std::printf("file list, pictures: read+paint      %8.1f ms  ratio %.2fx  (thread held %.1f ms)\n",
                 median(pic.total), median(pic.total) / pp, median(pic.held));
     std::printf("file list, \"*;\" x 1000: read+paint   %8.1f ms  ratio %.2fx  (thread held %.1f ms)\n",

@@ -109,7 +109,9 @@ void TFileListBox::readFolder()
         m_reading->drop();
     m_reading.reset();
     clearSelection();
-    setRows({});
+    // A name read on a worker is freed faster there: the memory is the
+    // worker's, and a large listing freed here holds the window.
+    QThreadPool::globalInstance()->start([old = rowsModel().takeRows()]() mutable { old = {}; });
     viewport()->unsetCursor();
     m_lastRecorded = -1;
     m_prefix.clear();

@@ -142,10 +142,9 @@ QModelIndex RowListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers)
     const int rows = m_model->rowCount();
     if (rows == 0)
         return {};
+    // With nothing current, the moves start above the first row.
     const QModelIndex current = currentIndex();
-    if (!current.isValid())
-        return m_model->index(0);
-    const qint64 row = current.row();
+    const qint64 row = current.isValid() ? current.row() : -1;
     const int page = wholeRowsShown();
     qint64 to = row;
     switch (action) {
@@ -184,6 +183,14 @@ int RowListBox::verticalOffset() const
 // One row at most: the one under the point.
 void RowListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
 {
+    // A key move selects the new current row through the centre of its
+    // rectangle; far off screen that rectangle is clamped and no longer
+    // points back at the row, so the row is taken as it is.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && rect.topLeft() == visualRect(current).center()) {
+        selectionModel()->select(current, command);
+        return;
+    }
     QModelIndex idx = indexAt(rect.topLeft());
     if (!idx.isValid())
         idx = indexAt(rect.bottomRight());

@@ -50,6 +50,7 @@ protected:
     // The rows as they stand, without asking for them to be brought up to
     // date: for event handlers, which act on what is shown.
     const RowsModel& shownRows() const { return *m_model; }
+    RowsModel& rowsModel() { return *m_model; }
     int currentRow() const;
 
     int rowCount() const;

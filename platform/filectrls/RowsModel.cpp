@@ -22,6 +22,17 @@ void RowsModel::setRows(QStringList texts, std::vector<quint32> copies)
     endResetModel();
 }
 
+QStringList RowsModel::takeRows()
+{
+    beginResetModel();
+    QStringList old = std::move(m_texts);
+    m_texts = {};
+    m_ends = {};
+    m_rows = 0;
+    endResetModel();
+    return old;
+}
+
 QVariant RowsModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows)

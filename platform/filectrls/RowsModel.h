@@ -19,6 +19,8 @@ public:
 
     // `copies` empty: one row per text; otherwise one count (>= 1) per text.
     void setRows(QStringList texts, std::vector<quint32> copies = {});
+    // Empties the model and hands its texts over, to be freed elsewhere.
+    QStringList takeRows();
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
     QVariant data(const QModelIndex& index, int role) const override;

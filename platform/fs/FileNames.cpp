@@ -83,6 +83,11 @@ QString decode(QByteArrayView bytes, bool driveForm)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
+    bool plain = true;
+    for (qsizetype i = 0; i < n && plain; ++i)
+        plain = s[i] < 0x80 && !(driveForm && (s[i] == '\\' || s[i] == ':'));
+    if (plain)
+        return QString::fromLatin1(bytes.data(), n);
     QString out;
     out.reserve(n);
     for (qsizetype i = 0; i < n;) {
