@@ -72,6 +72,9 @@ void TImage::paintEvent(QPaintEvent* e)
         return;
     QPainter p(this);
     p.setClipRect(e->rect());
+    // What lies beneath the picture: pictures whose raster operations read
+    // the screen's pixels find the colour the window shows there.
+    p.setBackground(palette().window());
     g->Draw(p, DestRect());
 }
 

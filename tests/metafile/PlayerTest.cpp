@@ -20,10 +20,11 @@ TEST(MetafilePlay, RectangleLandsOnItsPixelsAndScalesWithTheDestination)
     EXPECT_EQ(at(img, 40, 50), Red);
     EXPECT_EQ(at(img, 10, 50), Background);
     EXPECT_EQ(at(img, 70, 50), Background);
-    EXPECT_EQ(inkBox(img), QRect(QPoint(20, 30), QPoint(59, 69)));
+    // Without a pen the right and bottom edges give up one more pixel.
+    EXPECT_EQ(inkBox(img), QRect(QPoint(20, 30), QPoint(58, 68)));
 
     QImage big = render(e.bytes(), QSize(200, 200));
-    EXPECT_EQ(inkBox(big), QRect(QPoint(40, 60), QPoint(119, 139)));
+    EXPECT_EQ(inkBox(big), QRect(QPoint(40, 60), QPoint(118, 138)));
 }
 
 TEST(MetafilePlay, MappingModes)

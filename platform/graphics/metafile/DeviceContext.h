@@ -1,5 +1,6 @@
 #pragma once
 #include "metafile/EmfRecords.h"
+#include "metafile/FontMapping.h"
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -36,11 +37,13 @@ struct FontObject {
     bool italic = false, underline = false, strikeOut = false;
     int charSet = ANSI_CHARSET, pitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     QString face;
-    QString family;            // installed family chosen for face
-    double emPerCell = 0;      // character height / cell height of that family, measured once
+    ResolvedFace resolved;     // the installed family standing in for face, and its metrics
 };
 
-struct PaletteObject {};
+// A logical palette: its entries as colours (0xFFRRGGBB).
+struct PaletteObject {
+    std::vector<uint32_t> entries;
+};
 
 using GdiObject = std::variant<std::monostate, PenObject, BrushObject, FontObject, PaletteObject>;
 
@@ -68,6 +71,7 @@ struct DcState {
     bool hasMeta = false;
     QRegion meta;
     int charExtra = 0;
+    uint32_t palette = 0;      // object index of the selected logical palette; 0 for the default one
 };
 
 // Objects created by the picture, indexed as the records name them.
@@ -82,6 +86,11 @@ public:
         return true;
     }
     const GdiObject* get(uint32_t index) const
+    {
+        auto it = m_objects.find(index);
+        return it == m_objects.end() ? nullptr : &it->second;
+    }
+    GdiObject* find(uint32_t index)
     {
         auto it = m_objects.find(index);
         return it == m_objects.end() ? nullptr : &it->second;

@@ -45,8 +45,14 @@ enum Rop : uint32_t {
     SrcCopy = 0x00CC0020, SrcPaint = 0x00EE0086, SrcAnd = 0x008800C6, SrcInvert = 0x00660046,
     SrcErase = 0x00440328, NotSrcCopy = 0x00330008, NotSrcErase = 0x001100A6, MergeCopy = 0x00C000CA,
     MergePaint = 0x00BB0226, PatCopy = 0x00F00021, PatPaint = 0x00FB0A09, PatInvert = 0x005A0049,
-    DstInvert = 0x00550009, Blackness = 0x00000042, Whiteness = 0x00FF0062,
+    DstInvert = 0x00550009, Blackness = 0x00000042, Whiteness = 0x00FF0062, DstCopy = 0x00AA0029,
 };
+
+// GradientFill modes.
+enum GradientFillMode : uint32_t { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1, GRADIENT_FILL_TRIANGLE = 2 };
+
+// The AlphaFormat bit of a BLENDFUNCTION: the source carries per-pixel alpha.
+constexpr uint8_t AC_SRC_ALPHA = 0x01;
 
 // Offsets of the header record's fields that the reader checks and the
 // converter patches once every record is written.
@@ -95,7 +101,7 @@ enum TextAlignmentMode : uint32_t {
 };
 
 enum ExtTextOutOptions : uint32_t {
-    ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4, ETO_NO_RECT = 0x100, ETO_PDY = 0x2000,
+    ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4, ETO_GLYPH_INDEX = 0x10, ETO_NO_RECT = 0x100, ETO_PDY = 0x2000,
 };
 
 // A pen's style word: line style, end cap, join and type in four fields.
@@ -120,7 +126,7 @@ enum ModifyWorldTransformMode : uint32_t { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 
 // Point types of a PolyDraw record; PT_CLOSEFIGURE may be added to the others.
 enum PointType : uint8_t { PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6 };
 
-enum DIBColors : uint32_t { DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1 };
+enum DIBColors : uint32_t { DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1, DIB_PAL_INDICES = 2 };
 
 enum GraphicsMode : int32_t { GM_COMPATIBLE = 1, GM_ADVANCED = 2 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QRect>
 #include <QSize>
 #include <cstdint>
@@ -63,8 +64,10 @@ std::shared_ptr<const MetafileData> loadMetafile(const uint8_t* data, size_t siz
 QSize pixelSize(const MetafileData& m, int screenDpi);
 
 // Plays the picture scaled into dest (the caller has already taken one pixel
-// off its right and bottom edges).
-void play(QPainter& p, const MetafileData& m, const QRect& dest);
+// off its right and bottom edges), onto what lies beneath it: `beneath` when
+// given, else the painter's own pixels when it paints on an image, else the
+// painter's background colour. Raster operations read those pixels.
+void play(QPainter& p, const MetafileData& m, const QRect& dest, const QColor& beneath = QColor());
 
 // Multiply then divide on the whole 64-bit product, rounding halves away from zero.
 // A zero divisor gives 0.

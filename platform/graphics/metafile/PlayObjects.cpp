@@ -8,10 +8,10 @@ namespace kelpora::mf {
 namespace {
 
 
-BrushObject brushFrom(uint32_t style, uint32_t color, uint32_t hatch)
+BrushObject brushFrom(uint32_t style, const QColor& color, uint32_t hatch)
 {
     BrushObject b;
-    b.color = colorRef(color);
+    b.color = color;
     switch (style) {
     case BS_NULL: b.kind = BrushObject::Null; break;
     case BS_HATCHED:
@@ -54,8 +54,7 @@ FontObject Player::stockFont(uint32_t n)
     f.weight = n == emr::SystemFont ? FW_BOLD : FW_NORMAL;
     f.face = fixed ? QStringLiteral("Courier New") : QStringLiteral("MS Sans Serif");
     f.pitchAndFamily = fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS;
-    f.family = familyForFace(f.face, f.pitchAndFamily);
-    f.emPerCell = emPerCellFor(f.family);
+    f.resolved = resolveFace(f.face, f.weight, f.italic, f.charSet, f.pitchAndFamily);
     return f;
 }
 
@@ -90,7 +89,7 @@ void Player::createPen(const Record& rec)
     PenObject p;
     p.style = r.u32(12);
     p.width = std::abs(double(r.i32(16)));
-    p.color = colorRef(r.u32(24));
+    p.color = colour(r.u32(24));
     m_objects.put(r.u32(8), p);
 }
 
@@ -105,7 +104,7 @@ void Player::extCreatePen(const Record& rec)
     if ((p.style & PS_TYPE_MASK) == PS_COSMETIC)
         p.width = 0; // cosmetic pens are one pixel wide whatever they say
     uint32_t brushStyle = r.u32(36);
-    p.color = colorRef(r.u32(40));
+    p.color = colour(r.u32(40));
     if (brushStyle == BS_NULL)
         p.style = (p.style & ~uint32_t(PS_STYLE_MASK)) | PS_NULL;
     uint32_t entries = r.u32(48);
@@ -121,7 +120,7 @@ void Player::createBrush(const Record& rec)
     if (!rec.has(24))
         return;
     const ByteReader& r = rec.r;
-    m_objects.put(r.u32(8), brushFrom(r.u32(12), r.u32(16), r.u32(20)));
+    m_objects.put(r.u32(8), brushFrom(r.u32(12), colour(r.u32(16)), r.u32(20)));
 }
 
 void Player::createDibBrush(const Record& rec, bool mono)
@@ -164,8 +163,7 @@ void Player::createFont(const Record& rec)
             break;
         f.face.append(QChar(c));
     }
-    f.family = familyForFace(f.face, f.pitchAndFamily);
-    f.emPerCell = emPerCellFor(f.family);
+    f.resolved = resolveFace(f.face, f.weight, f.italic, f.charSet, f.pitchAndFamily);
     m_objects.put(r.u32(8), f);
 }
 

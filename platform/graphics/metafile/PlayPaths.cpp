@@ -10,28 +10,9 @@ void Player::drawDestPath(const QPainterPath& destPath, bool fill, bool stroke)
     QTransform t = logicalToDest();
     if (!t.isInvertible() || !usableForDrawing(t))
         return;
-    applyClip();
-    m_p.setTransform(QTransform());
-    applyRop2();
-    double scale = std::sqrt(std::abs(t.determinant()));
-    bool hasPen = stroke && setupPen(m_p, scale);
-    if (hasPen && !m_p.pen().isCosmetic()) {
-        QPen pen = m_p.pen();
-        pen.setWidthF(std::min(pen.widthF() * scale, MaxPenWidth));
-        m_p.setPen(pen);
-    }
-    bool hasBrush = fill && setupBrush(m_p);
-    if (!stroke)
-        m_p.setPen(Qt::NoPen);
-    if (!fill)
-        m_p.setBrush(Qt::NoBrush);
-    if (!hasPen && !hasBrush)
-        return;
     QPainterPath path = destPath;
     path.setFillRule(fillRule());
-    guardDashes(m_p, path.controlPointRect());
-    if (!drawCutToDestination(path, QTransform()))
-        m_p.drawPath(path);
+    drawDevicePath(path, fill, stroke);
 }
 
 bool Player::playPath(const Record& rec)

@@ -35,18 +35,31 @@ Qt::FillRule Player::fillRule() const
     return m_dc.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
 }
 
+// The mix modes as the painter's raster operations, pen (source) against
+// destination. R2_BLACK and R2_WHITE take a fixed colour instead, R2_NOP
+// draws nothing.
 void Player::applyRop2()
 {
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (m_dc.rop2) {
+    case R2_NOTMERGEPEN: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
+    case R2_MASKNOTPEN: mode = QPainter::RasterOp_NotSourceAndDestination; break;
+    case R2_NOTCOPYPEN: mode = QPainter::RasterOp_NotSource; break;
+    case R2_MASKPENNOT: mode = QPainter::RasterOp_SourceAndNotDestination; break;
     case R2_NOT: mode = QPainter::RasterOp_NotDestination; break;
     case R2_XORPEN: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case R2_NOTMASKPEN: mode = QPainter::RasterOp_NotSourceOrNotDestination; break;
     case R2_MASKPEN: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case R2_NOTXORPEN: mode = QPainter::RasterOp_NotSourceXorDestination; break;
+    case R2_MERGENOTPEN: mode = QPainter::RasterOp_NotSourceOrDestination; break;
+    case R2_MERGEPENNOT: mode = QPainter::RasterOp_SourceOrNotDestination; break;
     case R2_MERGEPEN: mode = QPainter::RasterOp_SourceOrDestination; break;
-    case R2_NOTCOPYPEN: mode = QPainter::RasterOp_NotSource; break;
     default: break;
     }
     m_p.setCompositionMode(mode);
+    // A raster operation on a partly covered pixel means nothing: the modes
+    // that read the destination draw aliased, as the recording system does.
+    m_p.setRenderHint(QPainter::Antialiasing, mode == QPainter::CompositionMode_SourceOver);
 }
 
 // The mix modes that ignore the pen or brush colour.
@@ -71,7 +84,7 @@ bool Player::setupPen(QPainter& p, double scale)
     bool geometric = pen.width * scale >= 1.5;
     QPen q(color);
     if (geometric) {
-        q.setWidthF(std::min(pen.width, MaxPenWidth));
+        q.setWidthF(std::min(pen.width * scale, MaxPenWidth));
         switch (pen.style & PS_ENDCAP_MASK) {
         case PS_ENDCAP_SQUARE: q.setCapStyle(Qt::SquareCap); break;
         case PS_ENDCAP_FLAT: q.setCapStyle(Qt::FlatCap); break;
@@ -157,6 +170,21 @@ void Player::appendToPath(const QPainterPath& logical)
     m_path.addPath(logicalToDest().map(logical));
 }
 
+namespace {
+
+// Device coordinates are whole pixels: every point of a shape is rounded
+// to the pixel grid before anything is drawn.
+QPainterPath snapped(QPainterPath path)
+{
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        path.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+    }
+    return path;
+}
+
+} // namespace
+
 void Player::drawPath(const QPainterPath& path, bool fill, bool stroke)
 {
     if (m_inPath) {
@@ -166,20 +194,91 @@ void Player::drawPath(const QPainterPath& path, bool fill, bool stroke)
     QTransform t = logicalToDest();
     if (!t.isInvertible() || !usableForDrawing(t))
         return;
-    applyClip();
-    m_p.setTransform(t);
-    applyRop2();
-    bool hasPen = stroke && setupPen(m_p, std::sqrt(std::abs(t.determinant())));
-    bool hasBrush = fill && setupBrush(m_p);
-    if (!stroke)
-        m_p.setPen(Qt::NoPen);
-    if (!fill)
-        m_p.setBrush(Qt::NoBrush);
-    if (!hasPen && !hasBrush)
+    drawDevicePath(t.map(path), fill, stroke);
+}
+
+void Player::drawBox(const QRectF& logicalBox, BoxShape shape, QPointF corner)
+{
+    QTransform t = logicalToDest();
+    if (!t.isInvertible() || !usableForDrawing(t))
         return;
-    guardDashes(m_p, t.mapRect(path.controlPointRect()));
-    if (!drawCutToDestination(path, t))
-        m_p.drawPath(path);
+    auto shapeIn = [&](const QRectF& box, QPointF scale) {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        switch (shape) {
+        case BoxShape::Rectangle: path.addRect(box); break;
+        case BoxShape::Ellipse: path.addEllipse(box); break;
+        case BoxShape::RoundRect: path.addRoundedRect(box, corner.x() * scale.x() / 2, corner.y() * scale.y() / 2); break;
+        }
+        return path;
+    };
+    if (m_inPath || t.m12() != 0 || t.m21() != 0) {
+        QPainterPath logical = shapeIn(logicalBox, QPointF(1, 1));
+        if (m_inPath)
+            appendToPath(logical);
+        else
+            drawDevicePath(t.map(logical), true, true);
+        return;
+    }
+    // The box's right and bottom edges lie outside it: a one-pixel outline
+    // lights columns left..right-1; without a pen the inside alone is
+    // filled, one pixel narrower and shorter.
+    const QRectF d = t.mapRect(logicalBox);
+    const double l = std::round(d.left()), top = std::round(d.top()), r = std::round(d.right()),
+                 b = std::round(d.bottom());
+    if (r - l < 1 || b - top < 1)
+        return;
+    const QPointF scale(std::abs(t.m11()), std::abs(t.m22()));
+    const QRectF inside(QPointF(l, top), QPointF(r - 1, b - 1));
+    QPainterPath outline = shapeIn(inside, scale);
+    QPainterPath area = m_dc.pen.isNull() ? outline : shapeIn(inside.translated(0.5, 0.5), scale);
+    drawDeviceShape(area, outline);
+}
+
+void Player::fillDeviceRect(const QRectF& deviceRect, const QColor& color)
+{
+    const QRectF r(QPointF(std::round(deviceRect.left()), std::round(deviceRect.top())),
+                   QPointF(std::round(deviceRect.right()), std::round(deviceRect.bottom())));
+    if (r.isEmpty() || !usableForDrawing({r.left(), r.top(), r.right(), r.bottom()}))
+        return;
+    m_p.setTransform(QTransform());
+    m_p.fillRect(r.intersected(limitBox()), color);
+}
+
+void Player::drawDevicePath(const QPainterPath& devicePath, bool fill, bool stroke)
+{
+    QPainterPath outline = snapped(devicePath);
+    outline.setFillRule(devicePath.fillRule());
+    drawDeviceShape(fill ? devicePath : QPainterPath(), stroke ? outline : QPainterPath());
+}
+
+void Player::drawDeviceShape(const QPainterPath& area, const QPainterPath& outline)
+{
+    const QTransform t = logicalToDest();
+    applyClip();
+    m_p.setTransform(QTransform());
+    applyRop2();
+    const double scale = std::sqrt(std::abs(t.determinant()));
+    if (!area.isEmpty() && setupBrush(m_p)) {
+        m_p.setPen(Qt::NoPen);
+        if (!drawCutToDestination(area, QTransform()))
+            m_p.drawPath(area);
+    }
+    if (!outline.isEmpty() && setupPen(m_p, scale)) {
+        m_p.setBrush(Qt::NoBrush);
+        // A one-pixel pen lights the pixels right of and below the path's
+        // points, its last point left out: aliased drawing does just that.
+        // Wider pens are centred on the pixels' middles.
+        const bool cosmetic = m_p.pen().isCosmetic();
+        const QPainterPath stroke = cosmetic ? outline : outline.translated(0.5, 0.5);
+        if (cosmetic)
+            m_p.setRenderHint(QPainter::Antialiasing, false);
+        guardDashes(m_p, stroke.controlPointRect());
+        if (!drawCutToDestination(stroke, QTransform()))
+            m_p.drawPath(stroke);
+    }
+    m_p.setRenderHint(QPainter::Antialiasing, true);
+    m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 // Draws the path as the painter's pen and brush are set up, under transform
@@ -287,23 +386,12 @@ bool Player::playShape(const Record& rec)
     switch (rec.type) {
     case emr::Ellipse:
     case emr::Rectangle:
-        if (rec.has(24)) {
-            QPainterPath path;
-            path.setFillRule(Qt::WindingFill);
-            QRectF box = boxAt(r, 8);
-            if (rec.type == emr::Ellipse)
-                path.addEllipse(box);
-            else
-                path.addRect(box);
-            drawPath(path, true, true);
-        }
+        if (rec.has(24))
+            drawBox(boxAt(r, 8), rec.type == emr::Ellipse ? BoxShape::Ellipse : BoxShape::Rectangle);
         return true;
     case emr::RoundRect:
-        if (rec.has(32)) {
-            QPainterPath path;
-            path.addRoundedRect(boxAt(r, 8), std::abs(double(r.i32(24))) / 2.0, std::abs(double(r.i32(28))) / 2.0);
-            drawPath(path, true, true);
-        }
+        if (rec.has(32))
+            drawBox(boxAt(r, 8), BoxShape::RoundRect, QPointF(std::abs(double(r.i32(24))), std::abs(double(r.i32(28)))));
         return true;
     case emr::Arc:
     case emr::Chord:

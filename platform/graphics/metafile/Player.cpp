@@ -4,7 +4,8 @@
 
 namespace kelpora::mf {
 
-Player::Player(QPainter& p, const MetafileData& m, const QRect& dest) : m_p(p), m_meta(m), m_dest(dest)
+Player::Player(QPainter& p, const MetafileData& m, const QRect& dest, const QImage* canvas)
+    : m_p(p), m_meta(m), m_dest(dest), m_canvas(canvas)
 {
     m_dc.pen = stockPen(emr::BlackPen);
     m_dc.brush = stockBrush(emr::WhiteBrush);
@@ -73,7 +74,7 @@ bool Player::dispatch(const Record& rec)
 {
     if (rec.type == emr::Eof)
         return false;
-    if (playState(rec) || playObject(rec) || playShape(rec) || playPoly(rec) || playPath(rec) || playClip(rec)
+    if (playState(rec) || playPalette(rec) || playObject(rec) || playShape(rec) || playPoly(rec) || playPath(rec) || playClip(rec)
         || playText(rec) || playBitmap(rec))
         return true;
     return true; // unknown records are skipped
@@ -139,11 +140,6 @@ bool Player::playState(const Record& rec)
     case emr::SetColorAdjustment:
     case emr::SetIcmMode:
     case emr::SetLayout:
-    case emr::SelectPalette:
-    case emr::CreatePalette:
-    case emr::SetPaletteEntries:
-    case emr::ResizePalette:
-    case emr::RealizePalette:
         return true;
     case emr::SetWindowExtEx:
     case emr::SetViewportExtEx:
@@ -215,11 +211,11 @@ bool Player::playState(const Record& rec)
         return true;
     case emr::SetTextColor:
         if (need(12))
-            m_dc.textColor = colorRef(r.u32(8));
+            m_dc.textColor = colour(r.u32(8));
         return true;
     case emr::SetBkColor:
         if (need(12))
-            m_dc.bkColor = colorRef(r.u32(8));
+            m_dc.bkColor = colour(r.u32(8));
         return true;
     case emr::SetArcDirection:
         if (need(12))
@@ -286,7 +282,7 @@ bool Player::playState(const Record& rec)
             QPointF pt = toDest(QPointF(r.i32(8), r.i32(12)));
             applyClip();
             m_p.setTransform(QTransform());
-            m_p.fillRect(QRectF(std::floor(pt.x()), std::floor(pt.y()), 1, 1), colorRef(r.u32(16)));
+            m_p.fillRect(QRectF(std::round(pt.x()), std::round(pt.y()), 1, 1), colour(r.u32(16)));
         }
         return true;
     default:

@@ -5,6 +5,7 @@
 #include "metafile/Metafile.h"
 #include <QPainter>
 #include <QPainterPath>
+#include <span>
 #include <vector>
 
 namespace kelpora::mf {
@@ -21,7 +22,8 @@ struct Record {
 // several files; this header is internal to the library.
 class Player {
 public:
-    Player(QPainter& p, const MetafileData& m, const QRect& dest);
+    // canvas: the image p paints on, whose pixels raster operations read; may be null.
+    Player(QPainter& p, const MetafileData& m, const QRect& dest, const QImage* canvas = nullptr);
     void run();
 
 private:
@@ -51,6 +53,11 @@ private:
     bool playPoly(const Record& rec);
     std::vector<QPointF> readPoints(const Record& rec, size_t offset, size_t count, bool small);
     void drawPath(const QPainterPath& path, bool fill, bool stroke);
+    enum class BoxShape { Rectangle, Ellipse, RoundRect };
+    void drawBox(const QRectF& logicalBox, BoxShape shape, QPointF corner = {});
+    void drawDevicePath(const QPainterPath& devicePath, bool fill, bool stroke);
+    void drawDeviceShape(const QPainterPath& area, const QPainterPath& outline);
+    void fillDeviceRect(const QRectF& deviceRect, const QColor& color);
     bool drawCutToDestination(const QPainterPath& path, const QTransform& t);
     void appendToPath(const QPainterPath& logical);
     enum class ArcShape { Open, Chord, Pie };
@@ -76,9 +83,9 @@ private:
 
     // PlayText.cpp
     bool playText(const Record& rec);
-    void drawText(QPointF ref, const QString& text, const std::vector<int>& dx, uint32_t options, const QRect& rect,
-                  bool rectValid);
-    QFont resolveFont(double pixelHeight);
+    void drawText(QPointF ref, const QString& text, const std::vector<QPointF>& dx, uint32_t options,
+                  const QRect& rect, bool rectValid, bool advanced);
+    static std::vector<QPointF> readSpacing(const ByteReader& r, uint32_t offDx, uint32_t n, uint32_t options);
 
     // PlayBitmaps.cpp
     bool playBitmap(const Record& rec);
@@ -87,6 +94,13 @@ private:
     void drawImage(const QRectF& logicalDest, const QImage& img, const QRectF& src, uint32_t rop);
     void fillRop(const QRectF& logicalDest, uint32_t rop);
     bool gradientFill(const Record& rec);
+    QRect deviceRectOf(const QRectF& logicalDest);
+    void blitRop(const QRectF& logicalDest, const QImage* source, const QRectF& src, uint32_t rop, const QImage* mask);
+
+    // PlayPalettes.cpp
+    bool playPalette(const Record& rec);
+    std::span<const uint32_t> selectedPalette() const;
+    QColor colour(uint32_t colorRef) const;
 
     QPainter& m_p;
     const MetafileData& m_meta;
@@ -104,6 +118,8 @@ private:
     QPainterPath m_path;        // path bracket contents, in destination pixels
     bool m_clipDirty = true;
     double m_pxPerMmX = 1, m_pxPerMmY = 1;
+    const QImage* m_canvas = nullptr;
+    size_t m_paletteEntries = 0; // entries held by every palette object, bounded
 };
 
 // Dash patterns over enormous extents, finer than a pixel or on pens wider

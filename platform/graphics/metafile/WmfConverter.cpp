@@ -25,7 +25,8 @@ enum : uint16_t {
     SelectClipRegion = 0x012C, SelectObject = 0x012D, SetTextAlign = 0x012E, Chord = 0x0830,
     ExtTextOut = 0x0A32, SetDibToDev = 0x0D33, PolyPolygon = 0x0538, DibBitBlt = 0x0940,
     DibStretchBlt = 0x0B41, DibCreatePatternBrush = 0x0142, StretchDib = 0x0F43, DeleteObject = 0x01F0,
-    CreatePalette = 0x00F7, CreatePatternBrush = 0x01F9, CreatePenIndirect = 0x02FA,
+    CreatePalette = 0x00F7, SelectPalette = 0x0234, RealizePalette = 0x0035, AnimatePalette = 0x0436,
+    SetPalEntries = 0x0037, ResizePalette = 0x0139, CreatePatternBrush = 0x01F9, CreatePenIndirect = 0x02FA,
     CreateFontIndirect = 0x02FB, CreateBrushIndirect = 0x02FC, CreateRegion = 0x06FF,
 };
 
@@ -118,6 +119,8 @@ private:
     void createDibBrush(const Params& p);
     void createPatternBrush(const Params& p);
     void createRegion(const Params& p);
+    void createPalette(const Params& p);
+    void paletteEntries(const Params& p);
     void regionPolygons(const std::vector<QRect>& rects);
     void selectClipRegion(int slot);
     void paintRegion(int regionSlot, int brushSlot);
@@ -141,6 +144,7 @@ private:
     bool m_haveViewportOrg = false, m_haveViewportExt = false;
     QPointF m_firstViewportOrg, m_firstViewportExt;
     bool m_worldSet = false;
+    int m_palette = -1; // slot of the selected palette, which the entry records change
 };
 
 void Converter::windowOrg(int x, int y)
@@ -249,7 +253,12 @@ void Converter::text(const Params& p, bool extended)
     if (p.bytesFrom(strAt) < n)
         return;
     size_t dxAt = strAt + (n + 1) / 2;
-    bool hasDx = extended && n > 0 && p.bytesFrom(dxAt) >= n * 2;
+    // With ETO_PDY the spacing holds an x and a y move per character.
+    const size_t dxCount = (options & ETO_PDY) ? n * 2 : n;
+    bool hasDx = extended && n > 0 && p.bytesFrom(dxAt) >= dxCount * 2;
+    if (extended && n > 0 && !hasDx && (options & ETO_PDY) && p.bytesFrom(dxAt) >= n * 2)
+        options &= ~uint32_t(ETO_PDY);
+    hasDx = hasDx || (extended && n > 0 && p.bytesFrom(dxAt) >= n * 2);
 
     m_w.begin(emr::ExtTextOutA);
     m_w.zeros(16);
@@ -272,7 +281,7 @@ void Converter::text(const Params& p, bool extended)
     m_w.bytes(p.at(strAt), n);
     m_w.zeros(strBytes - n);
     if (hasDx)
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < ((options & ETO_PDY) ? n * 2 : n); ++i)
             m_w.i32(p.s(dxAt + i));
     m_w.end();
 }
@@ -406,6 +415,38 @@ void Converter::createPatternBrush(const Params& p)
         if (stride > size_t(widthBytes))
             m_w.zeros(stride - size_t(widthBytes));
     }
+    m_w.end();
+}
+
+// A Palette object: start index, entry count, then red, green, blue and
+// flags bytes for each entry.
+void Converter::createPalette(const Params& p)
+{
+    int slot = m_slots.allocate(WmfObjectSlots::Palette);
+    if (slot < 0)
+        return;
+    const size_t count = p.count >= 2 ? std::min<size_t>(p.u(1), p.bytesFrom(2) / 4) : 0;
+    m_w.begin(emr::CreatePalette);
+    m_w.i32(slot + 1);
+    m_w.u16(0x0300);
+    m_w.u16(uint16_t(count));
+    if (count)
+        m_w.bytes(p.at(2), count * 4);
+    m_w.end();
+}
+
+// New entries for the selected palette, from the start index on.
+void Converter::paletteEntries(const Params& p)
+{
+    if (m_palette < 0 || p.count < 2)
+        return;
+    const size_t count = std::min<size_t>(p.u(1), p.bytesFrom(2) / 4);
+    m_w.begin(emr::SetPaletteEntries);
+    m_w.i32(m_palette + 1);
+    m_w.u32(p.u(0));
+    m_w.u32(uint32_t(count));
+    if (count)
+        m_w.bytes(p.at(2), count * 4);
     m_w.end();
 }
 
@@ -611,8 +652,10 @@ void Converter::record(uint16_t func, const Params& p)
         if (n >= 1) {
             int slot = p.u(0);
             auto kind = m_slots.kind(slot);
-            if (kind != WmfObjectSlots::Free && kind != WmfObjectSlots::Region && kind != WmfObjectSlots::Palette)
+            if (kind != WmfObjectSlots::Free && kind != WmfObjectSlots::Region)
                 m_w.simple(emr::DeleteObject, {slot + 1});
+            if (slot == m_palette)
+                m_palette = -1;
             m_slots.release(slot);
         }
         break;
@@ -624,7 +667,20 @@ void Converter::record(uint16_t func, const Params& p)
     case CreateFontIndirect: createFont(p); break;
     case DibCreatePatternBrush: createDibBrush(p); break;
     case CreatePatternBrush: createPatternBrush(p); break;
-    case CreatePalette: m_slots.allocate(WmfObjectSlots::Palette); break;
+    case CreatePalette: createPalette(p); break;
+    case SelectPalette:
+        if (n >= 1 && m_slots.kind(p.u(0)) == WmfObjectSlots::Palette) {
+            m_palette = p.u(0);
+            m_w.simple(emr::SelectPalette, {m_palette + 1});
+        }
+        break;
+    case RealizePalette: m_w.simple(emr::RealizePalette, {}); break;
+    case SetPalEntries:
+    case AnimatePalette: paletteEntries(p); break;
+    case ResizePalette:
+        if (n >= 1 && m_palette >= 0)
+            m_w.simple(emr::ResizePalette, {m_palette + 1, p.u(0)});
+        break;
     case CreateRegion: createRegion(p); break;
     case DibBitBlt:
         if (carriesNoBitmap(func, p)) {
