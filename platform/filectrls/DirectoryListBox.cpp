@@ -1,8 +1,10 @@
 #include "filectrls/DirectoryListBox.h"
+#include "filectrls/BusyCursor.h"
 #include "filectrls/DriveComboBox.h"
 #include "filectrls/FileListBox.h"
 #include "filectrls/Glyphs.h"
 #include "fs/DirSearch.h"
+#include "fs/FileNames.h"
 #include "fs/Paths.h"
 #include <QKeyEvent>
 #include <QPainter>
@@ -62,7 +64,7 @@ TDirectoryListBox::~TDirectoryListBox() = default;
 
 QString TDirectoryListBox::ItemText(int index) const
 {
-    return index >= 0 && index < ItemCount() ? m_items[index].text : QString();
+    return index >= 0 && index < ItemCount() ? fs::shownText(m_items[index].text) : QString();
 }
 
 int TDirectoryListBox::ItemIndent(int index) const
@@ -83,6 +85,9 @@ bool TDirectoryListBox::SetDirectory(const QString& folder)
     const std::optional<QString> real = fs::enterableFolder(full);
     if (!real)
         return false;
+    // Every entry is looked at, subfolders or not: a folder of files
+    // takes a while.
+    const BusyCursor busy;
     const std::optional<QStringList> subfolders = fs::findSubfolders(*real);
     if (!subfolders || !fs::setCurrentFolder(full))
         return false; // gone or locked since the check
@@ -176,13 +181,13 @@ void TDirectoryListBox::fitToWholeRows()
 
 void TDirectoryListBox::resizeEvent(QResizeEvent* e)
 {
-    QListView::resizeEvent(e);
+    QAbstractItemView::resizeEvent(e);
     fitToWholeRows();
 }
 
 void TDirectoryListBox::showEvent(QShowEvent* e)
 {
-    QListView::showEvent(e);
+    QAbstractItemView::showEvent(e);
     highlightCurrent();
 }
 
@@ -192,7 +197,7 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* e)
         OpenItem(ItemIndex());
         return;
     }
-    QListView::keyPressEvent(e);
+    QAbstractItemView::keyPressEvent(e);
 }
 
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* e)
@@ -202,7 +207,7 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* e)
         OpenItem(idx.row());
         return;
     }
-    QListView::mouseDoubleClickEvent(e);
+    QAbstractItemView::mouseDoubleClickEvent(e);
 }
 
 Accept TDirectoryListBox::setLayoutProperty(const QString& key, const QString& value)

@@ -1,6 +1,10 @@
 #pragma once
 // The drive list: every drive, a to z, in lower case, with its type's glyph.
 // Picking a drive moves the linked folder list to that drive's current folder.
+// It follows the mount table: a volume mounted appears in its place, one
+// unmounted goes away, except the drive shown, which stays as a drive that
+// is not ready until another is picked. The folder and file lists are not
+// moved by either.
 #include "controls/Control.h"
 #include "fs/Volumes.h"
 #include <QComboBox>
@@ -27,7 +31,7 @@ public:
     static QString driveText(const fs::Drive& d);
     static QString glyphName(fs::DriveType type);
 
-    // Reads the drive table again (the shown drive stays if it still exists).
+    // Reads the drive table again; the shown drive stays, gone or not.
     void refreshDrives();
 
     TDirectoryListBox* DirList() const;
@@ -41,6 +45,7 @@ protected:
 
 private:
     QList<fs::Drive> m_drives;
+    fs::Drive m_shownDrive; // as last listed, kept when its volume goes
     QChar m_drive; // upper case
     QPointer<TDirectoryListBox> m_dirList;
 };

@@ -1,12 +1,19 @@
 #include "filectrls/FileListBox.h"
 #include "controls/EventGuard.h"
 #include "controls/StdControls.h"
+#include "filectrls/BusyCursor.h"
 #include "filectrls/DirectoryListBox.h"
+#include "filectrls/RowsModel.h"
 #include "fs/DirSearch.h"
+#include "fs/FileNames.h"
 #include "fs/Paths.h"
 #include <QKeyEvent>
 #include <QPainter>
+#include <QThreadPool>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace vcl {
 
@@ -34,7 +41,31 @@ qint64 steadyMilliseconds()
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// A reading that ends within this is shown before the list is painted
+// empty: the window is held no longer than a glance.
+constexpr std::chrono::milliseconds kShownAtOnce{40};
+
 } // namespace
+
+// Shared by the list and the worker that reads; the worker reports to the
+// list only while the list still wants it, and says so under the lock, so a
+// list that is going away is never called.
+struct TFileListBox::Reading {
+    std::atomic<bool> cancel{false};
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    bool wanted = true;
+    std::optional<fs::FileListing> listing;
+
+    void drop()
+    {
+        std::lock_guard guard(lock);
+        wanted = false;
+        cancel = true;
+    }
+};
 
 TFileListBox::TFileListBox(QWidget* parent)
     : RowListBox(parent, 13), m_directory(fs::currentFolder()), m_clock(steadyMilliseconds)
@@ -42,33 +73,108 @@ TFileListBox::TFileListBox(QWidget* parent)
     setItemDelegate(new FileRowDelegate(this));
 }
 
-TFileListBox::~TFileListBox() = default;
+TFileListBox::~TFileListBox()
+{
+    if (m_reading)
+        m_reading->drop();
+}
 
 TDirectoryListBox* TFileListBox::FolderList() const { return m_folderList; }
 
-void TFileListBox::ensureRows() const
+void TFileListBox::startIfStale()
 {
     if (m_stale)
-        const_cast<TFileListBox*>(this)->readFolder();
+        readFolder();
+}
+
+void TFileListBox::ensureRows() const
+{
+    auto* self = const_cast<TFileListBox*>(this);
+    self->startIfStale();
+    if (!m_reading)
+        return;
+    const std::shared_ptr<Reading> reading = m_reading;
+    const BusyCursor busy;
+    {
+        std::unique_lock guard(reading->lock);
+        reading->ended.wait(guard, [&] { return reading->done; });
+    }
+    self->takeReading(*reading);
 }
 
 void TFileListBox::readFolder()
 {
     m_stale = false;
-    QStringList names;
-    if (auto real = fs::toRealPath(m_directory))
-        names = fs::findFiles(*real, m_mask).value_or(QStringList());
+    if (m_reading)
+        m_reading->drop();
+    m_reading.reset();
     clearSelection();
-    setRows(std::move(names));
+    // A name read on a worker is freed faster there: the memory is the
+    // worker's, and a large listing freed here holds the window.
+    QThreadPool::globalInstance()->start([old = rowsModel().takeRows()]() mutable { old = {}; });
+    viewport()->unsetCursor();
     m_lastRecorded = -1;
     m_prefix.clear();
-    writeFileEdit(m_mask);
+    writeFileEdit(fs::shownText(m_mask));
+
+    const std::optional<QString> real = fs::toRealPath(m_directory);
+    if (!real)
+        return; // a folder that can't be read lists nothing
+    auto reading = std::make_shared<Reading>();
+    m_reading = reading;
+    QThreadPool::globalInstance()->start([reading, folder = *real, mask = m_mask, list = this] {
+        std::optional<fs::FileListing> listing = fs::listFiles(folder, mask, &reading->cancel);
+        std::lock_guard guard(reading->lock);
+        reading->listing = std::move(listing);
+        reading->done = true;
+        if (reading->wanted)
+            QMetaObject::invokeMethod(list, [list, reading] { list->readingEnded(reading); }, Qt::QueuedConnection);
+        reading->ended.notify_all();
+    });
+    {
+        std::unique_lock guard(reading->lock);
+        if (!reading->ended.wait_for(guard, kShownAtOnce, [&] { return reading->done; })) {
+            viewport()->setCursor(Qt::BusyCursor);
+            return;
+        }
+    }
+    takeReading(*reading);
+}
+
+void TFileListBox::readingEnded(const std::shared_ptr<Reading>& reading)
+{
+    if (reading == m_reading)
+        takeReading(*reading);
+}
+
+void TFileListBox::takeReading(Reading& reading)
+{
+    std::optional<fs::FileListing> listing;
+    {
+        std::lock_guard guard(reading.lock);
+        listing = std::move(reading.listing);
+        reading.wanted = false;
+    }
+    m_reading.reset();
+    viewport()->unsetCursor();
+    if (listing)
+        setRows(std::move(listing->names), std::move(listing->copies));
+}
+
+QStringList TFileListBox::Items() const
+{
+    QStringList out;
+    const int n = rowCount();
+    out.reserve(n);
+    for (int row = 0; row < n; ++row)
+        out.append(shownRows().rowText(row));
+    return out;
 }
 
 QString TFileListBox::FileName() const
 {
     const int i = ItemIndex();
-    return i < 0 ? QString() : fs::joinDrivePath(m_directory, rows()[i]);
+    return i < 0 ? QString() : fs::joinDrivePath(m_directory, rowText(i));
 }
 
 void TFileListBox::SetMask(const QString& mask)
@@ -94,14 +200,18 @@ void TFileListBox::Update() { readFolder(); }
 
 bool TFileListBox::SelectFileByName(const QString& name)
 {
-    const QStringList& rows = Items();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].compare(name, Qt::CaseInsensitive) == 0) {
-            selectRow(static_cast<int>(i));
-            m_lastRecorded = static_cast<int>(i);
-            writeFileEdit(rows[i]);
-            return true;
-        }
+    ensureRows();
+    const RowsModel& rows = shownRows();
+    for (int i = 0; i < rows.textCount(); ++i) {
+        if (rows.text(i).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const int row = rows.firstRowOf(i);
+        if (row < 0)
+            return false;
+        selectRow(row);
+        m_lastRecorded = row;
+        writeFileEdit(fs::shownText(rows.text(i)));
+        return true;
     }
     return false;
 }
@@ -124,12 +234,14 @@ void TFileListBox::selectedByUser()
     if (now == m_lastRecorded)
         return;
     m_lastRecorded = now;
-    writeFileEdit(now < 0 ? m_mask : rows()[now]);
+    writeFileEdit(fs::shownText(now < 0 ? m_mask : rowText(now)));
 }
 
 // Each character extends the prefix; a pause of more than 499 ms starts a
 // new one. Backspace counts as a character for that rule, so after a pause
-// it leaves an empty prefix and selects the first item.
+// it leaves an empty prefix and selects the first item. Names are searched
+// as shown, once each: the first copy of a name is its first row. While a
+// reading is under way the list is empty and typing finds nothing.
 void TFileListBox::typeIntoPrefix(QChar ch)
 {
     const qint64 now = m_clock();
@@ -137,25 +249,25 @@ void TFileListBox::typeIntoPrefix(QChar ch)
         m_prefix.clear();
     m_lastKeyTime = now;
 
-    const QStringList& rows = Items();
+    const RowsModel& rows = shownRows();
     int target = -1;
     if (ch == QChar(8)) {
         if (!m_prefix.isEmpty())
             m_prefix.chop(1);
         if (m_prefix.isEmpty())
-            target = rows.isEmpty() ? -1 : 0;
+            target = rows.rowCount() == 0 ? -1 : 0;
     } else {
         m_prefix.append(ch);
     }
     if (!m_prefix.isEmpty()) {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (rows[i].startsWith(m_prefix, Qt::CaseInsensitive)) {
-                target = static_cast<int>(i);
+        for (int i = 0; i < rows.textCount(); ++i) {
+            if (fs::shownText(rows.text(i)).startsWith(m_prefix, Qt::CaseInsensitive)) {
+                target = rows.firstRowOf(i);
                 break;
             }
         }
     }
-    if (target < 0 || target == ItemIndex())
+    if (target < 0 || target == currentRow())
         return;
     selectRow(target);
     selectedByUser();
@@ -163,7 +275,7 @@ void TFileListBox::typeIntoPrefix(QChar ch)
 
 void TFileListBox::keyPressEvent(QKeyEvent* e)
 {
-    ensureRows();
+    startIfStale();
     if (e->key() == Qt::Key_Backspace) {
         typeIntoPrefix(QChar(8));
         return;
@@ -173,10 +285,9 @@ void TFileListBox::keyPressEvent(QKeyEvent* e)
         typeIntoPrefix(text[0]);
         return;
     }
-    const int before = ItemIndex();
-    QListView::keyPressEvent(e);
-    const int after = ItemIndex();
-    if (after != before)
+    const int before = currentRow();
+    QAbstractItemView::keyPressEvent(e);
+    if (currentRow() != before)
         selectedByUser();
 }
 
@@ -184,26 +295,26 @@ void TFileListBox::keyPressEvent(QKeyEvent* e)
 // (the picture is loaded again); the entry line is rewritten only on change.
 void TFileListBox::mousePressEvent(QMouseEvent* e)
 {
-    ensureRows();
+    startIfStale();
     const bool onItem = indexAt(e->position().toPoint()).isValid();
-    const int before = ItemIndex();
-    QListView::mousePressEvent(e);
-    if ((onItem && e->button() == Qt::LeftButton) || ItemIndex() != before)
+    const int before = currentRow();
+    QAbstractItemView::mousePressEvent(e);
+    if ((onItem && e->button() == Qt::LeftButton) || currentRow() != before)
         selectedByUser();
 }
 
 void TFileListBox::mouseMoveEvent(QMouseEvent* e)
 {
-    const int before = ItemIndex();
-    QListView::mouseMoveEvent(e);
-    if ((e->buttons() & Qt::LeftButton) && ItemIndex() != before)
+    const int before = currentRow();
+    QAbstractItemView::mouseMoveEvent(e);
+    if ((e->buttons() & Qt::LeftButton) && currentRow() != before)
         selectedByUser();
 }
 
 void TFileListBox::showEvent(QShowEvent* e)
 {
-    ensureRows();
-    QListView::showEvent(e);
+    startIfStale();
+    QAbstractItemView::showEvent(e);
 }
 
 Accept TFileListBox::setLayoutProperty(const QString& key, const QString& value)

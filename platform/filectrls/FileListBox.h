@@ -2,10 +2,17 @@
 // The file list: the files of one folder that match a mask, sorted without
 // regard to case, one selected at most. Selecting by hand raises OnClick and
 // then writes the file's name into the linked entry line.
+//
+// A folder is read on a worker thread. The list empties, the entry line gets
+// the mask and the reading starts at once; a reading that ends within a few
+// hundredths of a second is shown straight away, a longer one fills the list
+// when it ends, with a busy cursor over the list meanwhile. Whatever asks for
+// the rows (the selection, the full path, a typed name) waits for it.
 #include "filectrls/RowListBox.h"
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace vcl {
 
@@ -35,8 +42,13 @@ public:
     void Update();
 
     // SetItemIndex is a program selection: no OnClick, no entry-line write.
-    const QStringList& Items() const { return rows(); }
     int ItemCount() const { return rowCount(); }
+    // The file name of a row in drive form (fs/FileNames.h); empty past
+    // the end.
+    QString ItemText(int index) const { return rowText(index); }
+    // Every row's name, copies included: a list of every row, for small
+    // folders.
+    QStringList Items() const;
 
     // A program selection by name (without regard to case) that writes the
     // name into the entry line, all selected, without raising OnClick.
@@ -73,8 +85,12 @@ protected:
 
 private:
     friend class TDirectoryListBox; // registers itself as FolderList
+    struct Reading;
     void ensureRows() const override;
     void readFolder();
+    void startIfStale();
+    void readingEnded(const std::shared_ptr<Reading>& reading);
+    void takeReading(Reading& reading);
     void selectedByUser();
     void typeIntoPrefix(QChar ch);
     void writeFileEdit(const QString& text);
@@ -84,6 +100,7 @@ private:
     QString m_directory;
     QString m_mask = QStringLiteral("*.*");
     bool m_stale = true;      // not read since creation
+    std::shared_ptr<Reading> m_reading; // under way
     int m_lastRecorded = -1;  // the item last written into the entry line
     QString m_prefix;
     qint64 m_lastKeyTime = 0;

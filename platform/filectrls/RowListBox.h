@@ -1,19 +1,23 @@
 #pragma once
-// The list view under the file list and the folder list: one text per row
-// in a RowsModel, every row the same height and painted by the subclass's
-// delegate, at most one row selected, nothing editable, no horizontal
-// scroll bar, a sunken two-pixel frame. Rows may be read lazily: every
-// question about them asks the subclass to read first.
+// The list view under the file list and the folder list: rows of one height
+// from a RowsModel, painted by the subclass's delegate, at most one selected,
+// nothing editable, no horizontal scroll bar, a sunken two-pixel frame.
+//
+// The view keeps nothing per row: it scrolls by whole rows and works out
+// which rows are visible from the scroll position, so a list of two hundred
+// million rows costs what a list of ten does. Rows may be read lazily: every
+// question about them asks the subclass to bring them up to date first.
 #include "controls/Control.h"
-#include <QListView>
+#include <QAbstractItemView>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <vector>
 
 namespace vcl {
 
 class RowsModel;
 
-class RowListBox : public QListView, public TControl {
+class RowListBox : public QAbstractItemView, public TControl {
     Q_OBJECT
 public:
     ~RowListBox() override;
@@ -30,6 +34,10 @@ public:
     // "ItemHeight" (1..255); other keys go to the base.
     Accept setLayoutProperty(const QString& key, const QString& value) override;
 
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
 protected:
     RowListBox(QWidget* parent, int itemHeight);
 
@@ -39,13 +47,33 @@ protected:
     // After a change of row height.
     virtual void itemHeightChanged() {}
 
-    const QStringList& rows() const;
-    int rowCount() const { return static_cast<int>(rows().size()); }
-    void setRows(QStringList rows);
+    // The rows as they stand, without asking for them to be brought up to
+    // date: for event handlers, which act on what is shown.
+    const RowsModel& shownRows() const { return *m_model; }
+    RowsModel& rowsModel() { return *m_model; }
+    int currentRow() const;
+
+    int rowCount() const;
+    // The drive-form text of a row.
+    QString rowText(int row) const;
+    void setRows(QStringList texts, std::vector<quint32> copies = {});
     // SetItemIndex without reading the rows first.
     void selectRow(int row);
 
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* e) override;
+
 private:
+    int topRow() const;
+    int wholeRowsShown() const;
+
     RowsModel* m_model;
     int m_itemHeight;
 };

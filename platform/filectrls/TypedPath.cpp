@@ -4,8 +4,8 @@
 #include "filectrls/DriveComboBox.h"
 #include "filectrls/FileListBox.h"
 #include "fs/DirSearch.h"
+#include "fs/FileNames.h"
 #include "fs/Paths.h"
-#include <QFileInfo>
 
 namespace vcl {
 
@@ -43,7 +43,7 @@ bool isExistingFile(const QString& folder, const QString& name)
     const std::optional<QString> real = fs::toRealPath(fs::joinDrivePath(folder, name));
     if (!real)
         return false;
-    if (QFileInfo(*real).isFile())
+    if (fs::isExistingFile(*real))
         return true;
     const std::optional<QString> realFolder = fs::toRealPath(folder);
     const auto entries = realFolder ? fs::readFolder(*realFolder) : std::nullopt;
@@ -85,7 +85,12 @@ std::optional<TypedPath> splitTypedPath(const QString& typed)
     if (typed.size() > kLongestText || hasControlCharacter(typed))
         return std::nullopt;
 
-    QString text = typed;
+    // Names are typed as the lists show them; their escapes stand for the
+    // bytes of the name, separators are the typed ones.
+    const std::optional<QString> unescaped = fs::driveTextFromShown(typed);
+    if (!unescaped)
+        return std::nullopt;
+    QString text = *unescaped;
     if (text.startsWith(u'/')) {
         const std::optional<QString> drivePath = fs::toDrivePath(text);
         if (!drivePath)
@@ -172,7 +177,11 @@ void applyTypedPath(TFileListBox& list, const QString& typed, const TypedPath& p
 
 void TFileListBox::ApplyFilePath(const QString& text)
 {
-    if (text.isEmpty() || text.compare(FileName(), Qt::CaseInsensitive) == 0)
+    if (text.isEmpty())
+        return;
+    const QString selected = FileName();
+    if (text.compare(fs::shownText(selected), Qt::CaseInsensitive) == 0
+        || text.compare(selected, Qt::CaseInsensitive) == 0)
         return;
     if (const std::optional<TypedPath> path = splitTypedPath(text))
         applyTypedPath(*this, text, *path);

@@ -1,6 +1,7 @@
 #include "graphics/Bitmap.h"
 #include "base/Exceptions.h"
 #include "codecs/BmpDecoder.h"
+#include "fs/FileNames.h"
 #include "graphics/DecodedImage.h"
 #include <QFile>
 #include <QPainter>
@@ -77,7 +78,7 @@ void TBitmap::LoadFromFile(const QString& path)
         m_image = decodeOrRaise(src);
         return;
     }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openForReading(path);
     if (fd < 0)
         throw EFOpenError(path);
     struct Closer {
@@ -167,11 +168,27 @@ QImage sampleNearest(const QImage& src, const QRect& dest, const QRect& visibleI
     return out;
 }
 
+// By the name's bytes: Qt's own encoding of a name would turn bytes that
+// are not UTF-8 into replacement characters and open another file, or none.
+int openForReading(const QString& path)
+{
+    if (path.startsWith(u':'))
+        return -1;
+    const std::optional<QByteArray> native = fs::encodeNativeName(path);
+    return native ? ::open(native->constData(), O_RDONLY | O_CLOEXEC) : -1;
+}
+
 QByteArray readWholeFile(const QString& path, qint64 maxBytes)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = path.startsWith(u':') ? -1 : openForReading(path);
+    const bool opened = path.startsWith(u':') ? f.open(QIODevice::ReadOnly)
+                                              : fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (!opened) {
+        if (fd >= 0)
+            ::close(fd);
         throw EFOpenError(path);
+    }
     if (f.size() > maxBytes)
         throw EOSError::notEnoughMemory();
     QByteArray bytes = f.readAll();

@@ -12,34 +12,6 @@ using namespace vcl;
 
 namespace {
 
-void key(QWidget* w, int k, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-}
-
-struct Browser {
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    TDirectoryListBox* dirs = new TDirectoryListBox(window.get());
-    TDriveComboBox* drives = new TDriveComboBox(window.get());
-    TEdit* edit = new TEdit(window.get());
-    TFileListBox* files = new TFileListBox(window.get());
-    TFilterComboBox* filter = new TFilterComboBox(window.get());
-
-    Browser()
-    {
-        edit->setText("*.bmp;*.ico;*.wmf;*.emf");
-        files->SetMask("*.bmp;*.ico;*.wmf;*.emf");
-        filter->SetFilter("Image Files (*.bmp, *.ico, *.wmf, *.emf)|*.bmp;*.ico;*.wmf;*.emf|Bitmap Files "
-                          "(*.bmp)|*.bmp|Icons (*.ico)|*.ico|Metafiles (*.wmf, *.emf)|*.wmf;*.emf|All files "
-                          "(*.*)|*.*");
-        dirs->SetFileList(files);
-        drives->SetDirList(dirs);
-        files->SetFileEdit(edit);
-        filter->SetFileList(files);
-    }
-};
-
 class FileControls : public DriveD {
 protected:
     void SetUp() override

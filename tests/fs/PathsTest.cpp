@@ -71,9 +71,13 @@ TEST_F(DrivePaths, MapsBothWays)
     EXPECT_EQ(toDrivePath(root + "/d"), "D:\\");
     EXPECT_EQ(toDrivePath("/usr/lib/"), "C:\\usr\\lib");
     EXPECT_EQ(toDrivePath("/"), "C:\\");
-    // Names the drive form can't show, drives that aren't there or ready.
-    EXPECT_FALSE(toDrivePath("/tmp/a:b"));
-    EXPECT_FALSE(toDrivePath("/tmp/a\\b"));
+    // "\" and ":" inside a name travel as carriers, both ways.
+    const QString carried = QString("C:\\tmp\\a") + QChar(0xDC3A) + "b" + QChar(0xDC5C) + "c";
+    EXPECT_EQ(toDrivePath("/tmp/a:b\\c"), carried);
+    EXPECT_EQ(toRealPath(carried), "/tmp/a:b\\c");
+    // Drives that aren't there or ready; a typed ":" or "/" inside a name.
+    EXPECT_FALSE(toRealPath("C:\\tmp\\a:b"));
+    EXPECT_FALSE(toRealPath("C:\\tmp\\a/b"));
     EXPECT_FALSE(toRealPath("Q:\\x"));
     EXPECT_FALSE(toRealPath("F:\\"));
     EXPECT_FALSE(toRealPath("\\\\other\\share"));

@@ -49,6 +49,11 @@ public:
     // Read afresh whenever the drive table is: volumes added before the
     // controls list their drives show up there.
     void add(const vcl::fs::VolumeInfo& v) { m_volumes << v; }
+    // Unmounts the volume at that real path.
+    void remove(const QString& mountPoint)
+    {
+        m_volumes.removeIf([&](const vcl::fs::VolumeInfo& v) { return v.mountPoint == mountPoint; });
+    }
 
 private:
     QList<vcl::fs::VolumeInfo> m_volumes;
