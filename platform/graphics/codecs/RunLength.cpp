@@ -1,54 +1,27 @@
+#include "codecs/ByteWindow.h"
 #include "codecs/PixelRows.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace kelpora::codec::detail {
 
 namespace {
 
-// Sequential reader over the compressed bytes through a small window, so the
-// compressed data is never held whole. The end of the data ends the stream;
-// a failed read ends it too, and says so.
-class ByteStream {
-public:
-    ByteStream(ByteSource& src, uint64_t offset) : src_(src), pos_(offset), buf_(64 * 1024) {}
-    bool next(uint8_t& b)
-    {
-        if (at_ == len_ && !refill())
-            return false;
-        b = buf_[at_++];
-        return true;
-    }
-    bool failed() const { return failed_; }
-
-private:
-    bool refill()
-    {
-        const auto got = readAvailable(src_, pos_, buf_.data(), buf_.size());
-        failed_ = !got;
-        len_ = got.value_or(0);
-        pos_ += len_;
-        at_ = 0;
-        return len_ > 0;
-    }
-    ByteSource& src_;
-    uint64_t pos_;
-    std::vector<uint8_t> buf_;
-    size_t at_ = 0, len_ = 0;
-    bool failed_ = false;
+struct Bgr {
+    uint8_t b, g, r;
 };
 
-// Writes pixels of type Pixel (an index byte or a 32-bit colour) in the
-// file's order, bottom row first, and fills every pixel the data skips with
-// `gap` and every padding byte with 0, so the output needs no clearing
-// beforehand.
+// Writes pixels of type Pixel in the file's order, bottom row first, and
+// fills every pixel the data skips with `gap` and every padding byte with 0,
+// so the output needs no clearing beforehand. On zeroed memory with a gap of
+// zero bytes nothing needs filling at all.
 template<class Pixel>
 class RowWriter {
 public:
-    RowWriter(uint8_t* pixels, size_t stride, int width, int height, Pixel gap)
-        : pixels_(pixels), stride_(stride), width_(width), height_(height), gap_(gap) {}
+    RowWriter(const RowTarget& t, Pixel gap, bool gapIsZero)
+        : pixels_(t.pixels), stride_(t.stride), width_(t.width), height_(t.height), gap_(gap),
+          fillGaps_(!(t.zeroed && gapIsZero)) {}
 
     // Pixels from x on in row y; `pixel(i)` gives the i-th. Clipped at the
     // row's end: the runs never wrap to the next row.
@@ -59,9 +32,9 @@ public:
             return;
         const int64_t count = std::min<int64_t>(n, width_ - x);
         fillTo(y, x);
-        Pixel* row = rowAt(y);
+        Pixel* row = rowAt(y) + x;
         for (int64_t i = 0; i < count; ++i)
-            row[x + i] = pixel(i);
+            row[i] = pixel(i);
         filledX_ = x + count;
     }
 
@@ -85,6 +58,8 @@ private:
     }
     void fillTo(int64_t y, int64_t x)
     {
+        if (!fillGaps_)
+            return;
         while (filledY_ < y && filledY_ < height_) {
             Pixel* row = rowAt(filledY_);
             std::fill(row + filledX_, row + width_, gap_);
@@ -103,66 +78,81 @@ private:
     size_t stride_;
     int64_t width_, height_;
     Pixel gap_;
+    bool fillGaps_;
     int64_t filledY_ = 0, filledX_ = 0;
 };
 
-// `colour(index)` turns a stored index into an output pixel.
-template<class Pixel, class Colour>
-bool decode(ByteSource& src, uint64_t offset, bool fourBit, int width, int height, uint8_t* pixels,
-            size_t stride, Pixel gap, Colour colour)
+// `colour(bytes)` turns a stored pixel (an index byte, or 3 bytes B, G, R
+// for Rle24) into an output pixel; for Rle4 it gets one 4-bit index.
+template<RunCoding coding, class Pixel, class Colour>
+bool decode(ByteSource& src, uint64_t offset, const RowTarget& target, Pixel gap, bool gapIsZero, Colour colour)
 {
-    ByteStream in(src, offset);
-    RowWriter<Pixel> out(pixels, stride, width, height, gap);
+    ByteWindow in(src, offset);
+    RowWriter<Pixel> out(target, gap, gapIsZero);
+    const int64_t width = target.width, height = target.height;
     int64_t x = 0, y = 0;
-    uint8_t count = 0, value = 0;
     // Positions beyond the image are kept at the edge: nothing lands there,
     // and the counters cannot grow without bound on a long hostile stream.
     auto advance = [&](int64_t dx, int64_t dy) {
         x = std::min<int64_t>(x + dx, width);
         y = std::min<int64_t>(y + dy, height);
     };
-    while (y < height && in.next(count) && in.next(value)) {
+    constexpr bool fourBit = coding == RunCoding::Rle4, triple = coding == RunCoding::Rle24;
+    while (y < height) {
+        if (in.ensure(2) < 2)
+            break;
+        const uint8_t count = in.p[0], value = in.p[1];
         if (count > 0) {
-            const uint8_t hi = value >> 4, lo = value & 0x0F;
-            if (fourBit && hi != lo) {
-                const Pixel a = colour(hi), b = colour(lo);
+            if constexpr (triple) {
+                if (in.ensure(4) < 4)
+                    break;
+                out.fill(x, y, count, colour(in.p + 1));
+                in.p += 4;
+            } else if (fourBit && (value >> 4) != (value & 0x0F)) {
+                const uint8_t hi = value >> 4, lo = value & 0x0F;
+                const Pixel a = colour(&hi), b = colour(&lo);
                 out.put(x, y, count, [&](int64_t i) { return (i & 1) ? b : a; });
+                in.p += 2;
             } else {
-                out.fill(x, y, count, colour(fourBit ? lo : value));
+                const uint8_t index = fourBit ? value & 0x0F : value;
+                out.fill(x, y, count, colour(&index));
+                in.p += 2;
             }
             advance(count, 0);
             continue;
         }
+        in.p += 2;
         if (value == 0) { // end of line
             x = 0;
             advance(0, 1);
         } else if (value == 1) { // end of bitmap
             break;
         } else if (value == 2) { // delta: move right and up
-            uint8_t dx = 0, dy = 0;
-            if (!in.next(dx) || !in.next(dy))
+            if (in.ensure(2) < 2)
                 break;
-            advance(dx, dy);
+            advance(in.p[0], in.p[1]);
+            in.p += 2;
         } else { // absolute run of `value` pixels, padded to a 16-bit boundary
-            const unsigned n = value;
-            const unsigned bytes = fourBit ? (n + 1) / 2 : n;
-            uint8_t literal[256];
-            unsigned got = 0;
-            while (got < bytes && in.next(literal[got]))
-                ++got;
-            const unsigned pixelsRead = fourBit ? std::min(n, got * 2) : got;
-            if (fourBit)
-                out.put(x, y, pixelsRead, [&](int64_t i) {
+            const size_t n = value;
+            const size_t bytes = fourBit ? (n + 1) / 2 : triple ? 3 * n : n;
+            const size_t padded = bytes + (bytes & 1);
+            const size_t got = in.ensure(padded);
+            const uint8_t* literal = in.p;
+            const size_t pixelsRead = fourBit ? std::min(n, std::min(got, bytes) * 2)
+                                     : triple ? std::min(got, bytes) / 3
+                                              : std::min(got, bytes);
+            if constexpr (fourBit)
+                out.put(x, y, static_cast<int64_t>(pixelsRead), [&](int64_t i) {
                     const uint8_t b = literal[i / 2];
-                    return colour(static_cast<uint8_t>((i & 1) ? (b & 0x0F) : (b >> 4)));
+                    const uint8_t index = (i & 1) ? (b & 0x0F) : (b >> 4);
+                    return colour(&index);
                 });
             else
-                out.put(x, y, pixelsRead, [&](int64_t i) { return colour(literal[i]); });
-            advance(pixelsRead, 0);
-            if (got < bytes)
-                break;
-            uint8_t pad;
-            if ((bytes & 1) && !in.next(pad))
+                out.put(x, y, static_cast<int64_t>(pixelsRead),
+                        [&](int64_t i) { return colour(literal + (triple ? 3 * i : i)); });
+            advance(static_cast<int64_t>(pixelsRead), 0);
+            in.p += got;
+            if (got < padded)
                 break;
         }
     }
@@ -172,17 +162,27 @@ bool decode(ByteSource& src, uint64_t offset, bool fourBit, int width, int heigh
 
 } // namespace
 
-bool decodeRunLength(ByteSource& src, uint64_t offset, bool fourBit, int width, int height, uint8_t* pixels,
-                     size_t stride)
+bool decodeRunLength(ByteSource& src, uint64_t offset, RunCoding coding, const RowTarget& out,
+                     const PixelOutput& pixel)
 {
-    return decode<uint8_t>(src, offset, fourBit, width, height, pixels, stride, 0, [](uint8_t i) { return i; });
-}
-
-bool decodeRunLength32(ByteSource& src, uint64_t offset, bool fourBit, int width, int height, uint8_t* pixels,
-                       size_t stride, const uint32_t* palette, uint32_t gap)
-{
-    return decode<uint32_t>(src, offset, fourBit, width, height, pixels, stride, gap,
-                            [palette](uint8_t i) { return palette[i]; });
+    auto index = [](const uint8_t* i) { return *i; };
+    auto colourOf = [palette = pixel.palette](const uint8_t* i) { return palette[*i]; };
+    auto bgr = [](const uint8_t* c) { return Bgr{c[0], c[1], c[2]}; };
+    auto bgr32 = [](const uint8_t* c) { return 0xFF000000u | uint32_t(c[2]) << 16 | uint32_t(c[1]) << 8 | c[0]; };
+    const bool colour32 = pixel.kind == PixelOutput::Kind::Colour32;
+    const uint32_t gap = pixel.gap;
+    switch (coding) {
+    case RunCoding::Rle8:
+        return colour32 ? decode<RunCoding::Rle8, uint32_t>(src, offset, out, gap, gap == 0, colourOf)
+                        : decode<RunCoding::Rle8, uint8_t>(src, offset, out, 0, true, index);
+    case RunCoding::Rle4:
+        return colour32 ? decode<RunCoding::Rle4, uint32_t>(src, offset, out, gap, gap == 0, colourOf)
+                        : decode<RunCoding::Rle4, uint8_t>(src, offset, out, 0, true, index);
+    case RunCoding::Rle24:
+        return colour32 ? decode<RunCoding::Rle24, uint32_t>(src, offset, out, gap, gap == 0, bgr32)
+                        : decode<RunCoding::Rle24, Bgr>(src, offset, out, Bgr{0, 0, 0}, true, bgr);
+    }
+    return false;
 }
 
 } // namespace kelpora::codec::detail
