@@ -224,10 +224,20 @@ void convertRow(uint8_t* __restrict row, const uint8_t* __restrict in, const Dib
             std::memcpy(row + 4 * i, &v, 4);
         }
         break;
-    case RowConversion::Expand2:
-        for (size_t i = 0; i < have; ++i)
+    case RowConversion::Expand2: {
+        // One table look-up and one 32-bit store per input byte.
+        static const auto quads = [] {
+            std::array<uint32_t, 256> t{};
+            for (unsigned b = 0; b < 256; ++b)
+                t[b] = (b >> 6) | ((b >> 4) & 3) << 8 | ((b >> 2) & 3) << 16 | (b & 3) << 24; // first pixel lowest
+            return t;
+        }();
+        for (size_t j = 0; j < have / 4; ++j)
+            std::memcpy(row + 4 * j, &quads[in[j]], 4);
+        for (size_t i = have / 4 * 4; i < have; ++i)
             row[i] = (in[i >> 2] >> (6 - 2 * (i & 3))) & 3;
         break;
+    }
     case RowConversion::Expand4: {
         // One table look-up and one 16-bit store per input byte.
         static const auto pairs = [] {
@@ -273,21 +283,19 @@ void convertRow(uint8_t* __restrict row, const uint8_t* __restrict in, const Dib
         }
         break;
     case RowConversion::Masks16:
-        for (size_t i = 0; i < have; ++i)
-            p.masks.write(le16(in + 2 * i), row + 4 * i);
+        p.masks.convertRow<2>(in, row, have);
         break;
     case RowConversion::Masks32:
-        for (size_t i = 0; i < have; ++i)
-            p.masks.write(le32(in + 4 * i), row + 4 * i);
+        p.masks.convertRow<4>(in, row, have);
         break;
     case RowConversion::Linear64: {
         const LinearTables& t = linearTables();
+        const bool alpha = p.pixelAlpha;
         for (size_t i = 0; i < have; ++i) {
             const uint8_t* px = in + 8 * i;
-            row[4 * i] = t.srgb[t.index(le16(px))];
-            row[4 * i + 1] = t.srgb[t.index(le16(px + 2))];
-            row[4 * i + 2] = t.srgb[t.index(le16(px + 4))];
-            row[4 * i + 3] = p.pixelAlpha ? t.alpha[t.index(le16(px + 6))] : 0xFF;
+            const uint32_t a = alpha ? t.alpha[t.index(le16(px + 6))] : 0xFF;
+            put32(row + 4 * i, a << 24 | uint32_t(t.srgb[t.index(le16(px + 4))]) << 16
+                                   | uint32_t(t.srgb[t.index(le16(px + 2))]) << 8 | t.srgb[t.index(le16(px))]);
         }
         break;
     }
@@ -381,7 +389,9 @@ bool readRawRows(ByteSource& src, uint64_t pixelOffset, const DibInfo& info, boo
                 finishRowInPlace(row, info, have, width, out.stride, gap);
             else
                 convertRow(row, batch.data() + start, info, have, width, out.stride, gap);
-            if (checkZeroAlpha)
+            // Until one pixel shows some alpha: in a picture that has
+            // alpha, the first rows almost always settle it.
+            if (checkZeroAlpha && alphaSeen == 0)
                 for (size_t x = 0; x < have; ++x)
                     alphaSeen |= row[4 * x + 3];
             reached = first + i + 1;
