@@ -82,7 +82,8 @@ int main(int argc, char** argv)
     for (uint32_t header : {40u, 124u})
         bmp(shape(7, 3, 2, 0, header));
     // 64 bits: B, G, R, A as signed 2.13 fixed point, some out of range.
-    auto deep = shape(3, 2, 64, 0, 40);
+    auto deep = shape(3, 2, 32, 0, 40);
+    deep.bits = 64;
     deep.pixels.clear();
     for (int i = 0; i < 24; ++i)
         put16(deep.pixels, uint16_t(i * 1111 - 4000));

@@ -260,6 +260,11 @@ TEST(BmpDecoder, MissingPixelDataShowsColourZero)
          {W, W, W, W, K, K}},
         {"32-bit missing pixels are opaque black", picture(32, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0xFFFFFF, 0, 0}), 6,
          {K, K, K, W, K, K}},
+        // With alpha of their own, value 0 is transparent black.
+        {"alpha missing pixels are value 0",
+         with(picture(32, {0x80FFFFFF, 0x80FFFFFF, 0x80FFFFFF}, {0x80FFFFFF, 0, 0}), 3,
+              {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 124),
+         6, {0, 0, 0, 0x80FFFFFF, 0, 0}},
         {"4-bit half a byte", withPalette(picture(4, {1, 1, 1}, {1, 1, 1}), {0, 0xFFFFFF}), 1,
          {K, K, K, W, W, K}},
         {"no pixel data at all", withPalette(picture(8, {1, 1, 1}, {1, 1, 1}), {0, 0xFFFFFF}), 0,

@@ -348,10 +348,11 @@ void finishRowInPlace(uint8_t* row, const DibInfo& info, size_t have, size_t wid
 // converted to its place from there while still in the cache; where they
 // are the same, one scattered read puts every row of the batch in place.
 // Rows past the end of the data are colour 0, left unwritten when
-// `skipMissing` (the memory is still zero, and so is the gap). False on a
-// read error.
+// `skipMissing` (the memory is still zero, and so is the gap). When no pixel
+// shows any alpha the picture becomes Xrgb32, its fourth bytes set to 0xFF
+// unless `fourthByteUnread`. False on a read error.
 bool readRawRows(ByteSource& src, uint64_t pixelOffset, const DibInfo& info, bool checkZeroAlpha, uint32_t gap,
-                 bool skipMissing, DecodedBitmap& out)
+                 bool skipMissing, bool fourthByteUnread, DecodedBitmap& out)
 {
     const unsigned bits = info.header.bitCount;
     const size_t rowBytes = static_cast<size_t>(paddedRowBytes(static_cast<uint64_t>(out.width), bits));
@@ -404,6 +405,8 @@ bool readRawRows(ByteSource& src, uint64_t pixelOffset, const DibInfo& info, boo
             writeMissingRow(rowAt(r), info, width, out.stride, gap);
     if (checkZeroAlpha && alphaSeen == 0) {
         out.format = PixelFormat::Xrgb32;
+        if (fourthByteUnread)
+            return true; // nothing to rewrite: a file's Xrgb32 leaves it unread
         for (int r = 0; r < out.height; ++r)
             for (int i = 0; i < out.width; ++i)
                 out.pixels.get()[static_cast<size_t>(r) * out.stride + 4 * static_cast<size_t>(i) + 3] = 0xFF;
@@ -484,13 +487,14 @@ Result<DecodedBitmap> decodeDibPixels(const DibInfo& info, ByteSource& src, uint
         return DecodeError::OutOfMemory;
     out.format = info.format;
 
-    // Colour 0 is index 0, or black for direct colour: opaque, except where
-    // the fourth byte is read as alpha just as it stands, and a missing
-    // pixel is the value 0.
+    // Colour 0 is the pixel value 0: index 0, or black for direct colour,
+    // transparent where the pixels carry alpha of their own. Callers that
+    // paint over a destination may instead want direct colour's gaps opaque
+    // (Alpha::FromHeader without a file's rules, as before), or untouched.
     const bool untouched = options.gaps == DibOptions::Gaps::Untouched;
     const bool indexed = info.header.bitCount <= 8;
-    const bool rawAlpha = info.plan.pixelAlpha && options.alpha == DibOptions::Alpha::FourthByte;
-    const uint32_t gap = untouched ? 0 : indexed ? info.palette[0] : rawAlpha ? 0 : kOpaqueBlack;
+    const bool valueZero = filesRules || (info.plan.pixelAlpha && options.alpha == DibOptions::Alpha::FourthByte);
+    const uint32_t gap = untouched ? 0 : indexed ? info.palette[0] : (valueZero && info.plan.pixelAlpha) ? 0 : kOpaqueBlack;
     // Gaps that are zero bytes need no writing on fresh memory: below 32
     // bits colour 0 is always zero bytes, and a file's Xrgb32 rows leave
     // their fourth byte unread.
@@ -509,7 +513,7 @@ Result<DecodedBitmap> decodeDibPixels(const DibInfo& info, ByteSource& src, uint
     switch (coding) {
     case Coding::Rows:
         read = readRawRows(src, offset, info, info.plan.pixelAlpha && options.zeroAlphaIsOpaque && !untouched, gap,
-                           memory.zeroed && gapIsZeroBytes, out);
+                           memory.zeroed && gapIsZeroBytes, filesRules, out);
         break;
     case Coding::Rle8:
     case Coding::Rle4:

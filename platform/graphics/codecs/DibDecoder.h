@@ -19,7 +19,9 @@ struct DibOptions {
     // an end of line or an early end of bitmap.
     enum class Gaps {
         Colour0,   // colour 0: index 0, or opaque black for direct colour
-                   // (transparent black when alpha is the fourth byte)
+                   // (transparent black, the value 0, where the pixels carry
+                   // alpha and the options are a file's or alpha is the
+                   // fourth byte)
         Untouched, // transparent, so that what lies beneath shows, as GDI
                    // leaves such pixels of a blit's destination alone
     };
