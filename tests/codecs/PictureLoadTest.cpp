@@ -216,4 +216,24 @@ TEST(PictureLoad, PngAndJpegInsideBitmaps)
     }
 }
 
+// A PNG icon image past what can be shown is refused before Qt decodes
+// it: the icon has no image, and the failure is quiet after the first time.
+TEST(PictureLoad, PngIconBombIsRefusedBeforeDecoding)
+{
+    QImage huge(20000, 20000, QImage::Format_Mono);
+    huge.fill(0);
+    const QByteArray png = encoded(huge, "png");
+    const Bytes file = buildIco(1, {{0, 0, 0, 32, Bytes(png.begin(), png.end())}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bomb.ico");
+    writeFile(path, toBytes(file));
+    vcl::TIcon icon;
+    ASSERT_EQ(loadMessage(path, icon), QString());
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(icon.Width(), 0);
+    EXPECT_EQ(icon.Height(), 0);
+    EXPECT_LT(t.elapsed(), 2000);
+}
+
 } // namespace
