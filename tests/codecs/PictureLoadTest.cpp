@@ -2,6 +2,7 @@
 // FIFOs, devices and folders named like pictures, huge files that are
 // nothing of the kind, bitmaps with PNG or JPEG inside, sizes without pixels.
 #include "BmpBuilder.h"
+#include "TestSupport.h"
 #include "base/Exceptions.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Icon.h"
@@ -12,6 +13,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -214,6 +219,28 @@ TEST(PictureLoad, PngAndJpegInsideBitmaps)
         EXPECT_TRUE(near(bmp.image().pixel(0, 0), c.topLeft)) << std::hex << bmp.image().pixel(0, 0);
         EXPECT_TRUE(near(bmp.image().pixel(39, 19), c.bottomRight)) << std::hex << bmp.image().pixel(39, 19);
     }
+}
+
+// Inputs the fuzzers found, each named after its fault: the embedded stream
+// lies within the file, and the picture class refuses or loads it cleanly.
+TEST(PictureLoad, FuzzFindingsStayFixed)
+{
+    const auto dir = testsupport::sourceDir() / "tests" / "codecs" / "regressions";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const Bytes file((std::istreambuf_iterator<char>(in)), {});
+        kelpora::codec::MemorySource src(file.data(), file.size());
+        auto embedded = kelpora::codec::findEmbeddedImage(src);
+        if (auto* e = std::get_if<kelpora::codec::EmbeddedImage>(&embedded)) {
+            EXPECT_LE(e->offset + e->length, file.size());
+        }
+        vcl::TBitmap bmp;
+        (void)loadMessage(QString::fromStdString(entry.path().string()), bmp);
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
 }
 
 // A PNG icon image past what can be shown is refused before Qt decodes

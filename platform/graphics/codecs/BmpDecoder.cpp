@@ -4,6 +4,8 @@
 #include "codecs/PixelRows.h"
 #include "codecs/SizeLimits.h"
 
+#include <algorithm>
+
 namespace kelpora::codec {
 
 using namespace detail;
@@ -73,8 +75,10 @@ Result<EmbeddedImage> findEmbeddedImage(ByteSource& src)
         return DecodeError::TooLarge;
     const uint32_t dataOffset = std::get<FileHeader>(fh).dataOffset;
     e.offset = dataOffset != 0 ? dataOffset : h.afterHeader;
+    // A stream said to start past the end is an empty one at the end.
     const uint64_t size = src.size();
-    const uint64_t held = e.offset < size ? size - e.offset : 0;
+    e.offset = std::min(e.offset, size);
+    const uint64_t held = size - e.offset;
     // The header's byte count says where the stream ends; 0 leaves it to the file.
     e.length = h.sizeImage != 0 && h.sizeImage < held ? h.sizeImage : held;
     return e;

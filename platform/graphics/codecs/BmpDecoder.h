@@ -17,7 +17,7 @@ Result<DecodedBitmap> decodeBmp(ByteSource& src);
 // rows, and the size its header gives the picture.
 struct EmbeddedImage {
     enum class Kind { Png, Jpeg } kind = Kind::Png;
-    uint64_t offset = 0, length = 0; // within the source; the length is cut to what the source holds
+    uint64_t offset = 0, length = 0; // always within the source: cut to what it holds
     int width = 0, height = 0;
 };
 
