@@ -30,7 +30,5 @@ public:
 // Reads a whole file opened read-only; throws EFOpenError when it can't be
 // opened. maxBytes bounds what a decoder that needs the whole file may take.
 QByteArray readWholeFile(const QString& path, qint64 maxBytes);
-// A real path (fs/FileNames.h) opened read-only by its bytes; -1 on failure.
-int openForReading(const QString& path);
 
 } // namespace vcl

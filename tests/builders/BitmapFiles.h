@@ -26,7 +26,7 @@ inline Bytes packRows(unsigned bits, const std::vector<std::vector<uint32_t>>& r
         } else {
             for (uint32_t v : row)
                 for (unsigned i = 0; i < bits / 8; ++i)
-                    r.push_back(uint8_t(v >> (8 * i)));
+                    r.push_back(uint8_t(uint64_t(v) >> (8 * i))); // 64-bit: the value zero-extended
         }
         while (r.size() % 4)
             r.push_back(0);

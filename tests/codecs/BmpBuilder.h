@@ -40,7 +40,9 @@ inline uint32_t pixelAt(const kelpora::codec::DecodedBitmap& bm, int x, int y)
     case PixelFormat::Xrgb32:
     case PixelFormat::Argb32: {
         const uint8_t* p = row + 4 * x;
-        return (uint32_t(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
+        // Xrgb32's fourth byte is not read: the pixel is opaque.
+        const uint32_t a = bm.format == PixelFormat::Xrgb32 ? 0xFF : p[3];
+        return (a << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
     }
     }
     return 0;

@@ -3,11 +3,14 @@
 #include "BmpBuilder.h"
 #include "CorpusFiles.h"
 
+#include "graphics/Bitmap.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 using namespace kelpora::codec;
@@ -50,6 +53,20 @@ int countDifferences(const std::vector<uint32_t>& ours, int w, int h, const QIma
     return diff;
 }
 
+DecodedBitmap fromQImage(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    DecodedBitmap bm;
+    bm.width = argb.width();
+    bm.height = argb.height();
+    bm.format = PixelFormat::Argb32;
+    bm.stride = size_t(argb.width()) * 4;
+    bm.pixels.reset(allocatePixelMemory(bm.stride * size_t(bm.height)).data);
+    for (int y = 0; y < bm.height; ++y)
+        std::memcpy(bm.pixels.get() + size_t(y) * bm.stride, argb.constScanLine(y), bm.stride);
+    return bm;
+}
+
 std::vector<QString> referencesFor(const std::string& path, const std::string& suffix)
 {
     const QString rel = QString::fromStdString(path), end = QString::fromStdString(suffix);
@@ -59,6 +76,17 @@ std::vector<QString> referencesFor(const std::string& path, const std::string& s
         // is the one with the missing pixels at colour 0.
         const QDir dir(corpus::defaultRoot() + QStringLiteral("/reference/upstream/bmpsuite/html"));
         const QString stem = QFileInfo(rel).completeBaseName();
+        // Files that store one of the suite's pictures another way are
+        // shown by the suite with that picture.
+        static const std::map<QString, QString> sameAs = {
+            {QStringLiteral("pal1huffmsb"), QStringLiteral("pal1.png")},
+            {QStringLiteral("rgb24rle24"), QStringLiteral("rgb24.png")},
+            {QStringLiteral("rgb24png"), QStringLiteral("rgb24.png")},
+            {QStringLiteral("rgb24jpeg"), QStringLiteral("rgb24.jpg")},
+            {QStringLiteral("rgba64"), QStringLiteral("rgba32.png")},
+        };
+        if (auto it = sameAs.find(stem); it != sameAs.end() && dir.exists(it->second))
+            return {dir.filePath(it->second)};
         for (const QString& name : {stem + QStringLiteral("-0.png"), stem + QStringLiteral(".png")})
             if (dir.exists(name))
                 return {dir.filePath(name)};
@@ -93,7 +121,10 @@ std::string compareWithReferences(const DecodedBitmap& bm, const std::string& pa
             return "noref";
     }
     const QImage ref = loadReference(refs[0]);
-    const int d = countDifferences(ours, bm.width, bm.height, ref);
+    // The suite's 24-bit run-length file holds its picture dithered down to
+    // 6 x 7 x 6 levels, so that runs form: within one step of the full one.
+    const int tolerance = path == "bmpsuite/q/rgb24rle24.bmp" ? 0x33 : 1;
+    const int d = countDifferences(ours, bm.width, bm.height, ref, tolerance);
     detail = QDir(corpus::defaultRoot()).relativeFilePath(refs[0]).toStdString() + ": " + std::to_string(d)
         + " pixels differ";
     return d == 0 ? "match" : "differ";
@@ -104,8 +135,14 @@ std::string outcomeOfBitmap(const std::string& path, std::string& detail)
     const Bytes file = readFile(path);
     MemorySource src(file.data(), file.size());
     auto r = decodeBmp(src);
-    if (auto* e = std::get_if<DecodeError>(&r))
-        return errorName(*e);
+    if (auto* e = std::get_if<DecodeError>(&r)) {
+        if (*e != DecodeError::Unsupported || !std::holds_alternative<EmbeddedImage>(findEmbeddedImage(src)))
+            return errorName(*e);
+        // A PNG or JPEG stream: the picture class decodes it through Qt.
+        vcl::TBitmap bitmap;
+        bitmap.LoadFromFile(corpus::defaultRoot() + QLatin1Char('/') + QString::fromStdString(path));
+        return compareWithReferences(fromQImage(bitmap.image()), path, ".png", detail);
+    }
     return compareWithReferences(std::get<DecodedBitmap>(r), path, ".png", detail);
 }
 
@@ -174,10 +211,10 @@ const Expectation kExpected[] = {
     {"bmpsuite/g/rgb32.bmp", "match"},
     {"bmpsuite/g/rgb32bf.bmp", "match"},
     {"bmpsuite/g/rgb32bfdef.bmp", "match"},
-    {"bmpsuite/q/pal1huffmsb.bmp", "Unsupported", "OS/2 Huffman 1D"},
+    {"bmpsuite/q/pal1huffmsb.bmp", "match", "OS/2 Huffman 1D, against the suite's picture of pal1"},
     {"bmpsuite/q/pal1p1.bmp", "match"},
-    {"bmpsuite/q/pal2.bmp", "Unsupported", "2 bits per pixel"},
-    {"bmpsuite/q/pal2color.bmp", "Unsupported", "2 bits per pixel"},
+    {"bmpsuite/q/pal2.bmp", "match"},
+    {"bmpsuite/q/pal2color.bmp", "match"},
     {"bmpsuite/q/pal4rlecut.bmp", "match"},
     {"bmpsuite/q/pal4rletrns.bmp", "match"},
     {"bmpsuite/q/pal8offs.bmp", "match"},
@@ -194,13 +231,13 @@ const Expectation kExpected[] = {
     {"bmpsuite/q/rgb16-231.bmp", "match"},
     {"bmpsuite/q/rgb16-3103.bmp", "match"},
     {"bmpsuite/q/rgb16faketrns.bmp", "differs", "the unused top bit of 16-bit pixels is not read as transparency"},
-    {"bmpsuite/q/rgb24jpeg.bmp", "Unsupported", "embedded JPEG"},
+    {"bmpsuite/q/rgb24jpeg.bmp", "match", "embedded JPEG, through Qt's reader"},
     {"bmpsuite/q/rgb24largepal.bmp", "match"},
     {"bmpsuite/q/rgb24lprof.bmp", "match"},
-    {"bmpsuite/q/rgb24png.bmp", "Unsupported", "embedded PNG"},
+    {"bmpsuite/q/rgb24png.bmp", "match", "embedded PNG, through Qt's reader"},
     {"bmpsuite/q/rgb24prof.bmp", "match"},
     {"bmpsuite/q/rgb24prof2.bmp", "match"},
-    {"bmpsuite/q/rgb24rle24.bmp", "Unsupported", "OS/2 24-bit RLE"},
+    {"bmpsuite/q/rgb24rle24.bmp", "match", "OS/2 24-bit RLE, against the suite's picture of rgb24 at fewer levels"},
     {"bmpsuite/q/rgb32-111110.bmp", "decodes"},
     {"bmpsuite/q/rgb32-7187.bmp", "match"},
     {"bmpsuite/q/rgb32-xbgr.bmp", "match"},
@@ -216,7 +253,7 @@ const Expectation kExpected[] = {
     {"bmpsuite/q/rgba32-81284.bmp", "match"},
     {"bmpsuite/q/rgba32abf.bmp", "decodes"},
     {"bmpsuite/q/rgba32h56.bmp", "decodes"},
-    {"bmpsuite/q/rgba64.bmp", "Unsupported", "64 bits per pixel"},
+    {"bmpsuite/q/rgba64.bmp", "match", "linear 64-bit, against the suite's picture of rgba32"},
     {"bmpsuite/b/badbitcount.bmp", "Malformed"},
     {"bmpsuite/b/badbitssize.bmp", "match"},
     {"bmpsuite/b/baddens1.bmp", "match"},

@@ -37,10 +37,10 @@ QImage wrap(codec::DecodedBitmap&& d)
 {
     if (d.format != codec::PixelFormat::Xrgb32 && d.format != codec::PixelFormat::Argb32)
         return {};
+    const auto release = d.pixels.get_deleter();
     uint8_t* data = d.pixels.release();
     // Xrgb32 rows already hold 0xFF in every fourth byte, so both read as ARGB32.
-    return QImage(data, d.width, d.height, qsizetype(d.stride), QImage::Format_ARGB32, [](void* p) { std::free(p); },
-                  data);
+    return QImage(data, d.width, d.height, qsizetype(d.stride), QImage::Format_ARGB32, release, data);
 }
 
 // A JPEG or PNG file in place of the pixel rows.
