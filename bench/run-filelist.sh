@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds and runs the file-list benchmark (100,000 files in a temp folder).
+# Builds and runs the file-list benchmark (200,000 files in a temp folder).
 set -e
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$src/build-bench}

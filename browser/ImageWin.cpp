@@ -1,4 +1,5 @@
 #include "browser/ImageWin.h"
+#include "fs/FileNames.h"
 #include "fs/Paths.h"
 #include "viewer/ViewWin.h"
 #include <QLocale>
@@ -42,7 +43,8 @@ void TImageForm::FileListBox1Click(vcl::TObject*)
         && key != QLatin1String(".EMF"))
         return;
     Image1->Picture().LoadFromFile(FileListBox1->FileName());
-    SetCaption(CaptionPrefix + vcl::fs::ExtractFileName(FileListBox1->FileName()));
+    // Shown as the list shows it: a tab or a newline in a name must not reach the title bar.
+    SetCaption(CaptionPrefix + vcl::fs::shownText(vcl::fs::ExtractFileName(FileListBox1->FileName())));
     if (key == QLatin1String(".BMP")) {
         SetCaption(Caption() + QStringLiteral(" (%1 x %2)").arg(Image1->Picture().Width()).arg(Image1->Picture().Height()));
         ViewForm->Image1->SetPicture(Image1->Picture());

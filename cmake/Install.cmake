@@ -19,7 +19,8 @@ set(KELPORA_RELEASE_DATE 2026-12-12)
 set(KELPORA_MAINTAINER "The Kelpora developers <developers@kelpora.org>")
 # Fonts the program draws with. The binary does not link them, so the package
 # names them itself; add a Debian package name here for each new face.
-set(KELPORA_RUNTIME_FONTS fonts-dejavu-core)
+set(KELPORA_RUNTIME_FONTS fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
+    fonts-urw-base35)
 # Other run-time needs that the library dependencies of the binary don't show:
 # the toolkit's display plugins.
 set(KELPORA_RUNTIME_PACKAGES qt6-qpa-plugins)

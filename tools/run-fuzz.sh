@@ -24,7 +24,7 @@ case "$target" in
     seeds="$build/codec-seeds"
     "$build/fuzz/codecs/make_codec_seeds" "$seeds" >/dev/null
     cp -n "$seeds/${target#fuzz_}"/* "$corpus"/ ;;
-  fuzz_emf|fuzz_wmf)
+  fuzz_emf|fuzz_wmf|fuzz_emfplus)
     cmake --build "$build" -j2 --target make_metafile_seeds >/dev/null
     seeds="$build/metafile-seeds"
     "$build/fuzz/metafile/make_metafile_seeds" "$seeds" >/dev/null

@@ -1,6 +1,11 @@
-// Large-bitmap decoding: the floor (read the file, allocate the decoded size
-// and fill it), decodeBmp over a file descriptor, gdk-pixbuf when present,
-// and Qt's image reader. Files go to $KELPORA_BENCH_DIR or a temp folder.
+// Large-bitmap decoding against honest floors measured in the same run:
+//  floorA: the pixel data read straight into a fresh malloc'd buffer of
+//          the decoded size, rows in place, in one pass;
+//  floorB: the same into fresh 2 MiB-aligned memory advised for huge pages;
+//  floorC: for run-length data, the decoded output written run by run with
+//          memset into huge-page memory, the compressed data already parsed;
+// then decodeBmp over a file descriptor, gdk-pixbuf when present, and Qt's
+// image reader. Files go to $KELPORA_BENCH_DIR or a temp folder.
 #include "LargeBitmaps.h"
 #include "codecs/BmpDecoder.h"
 
@@ -22,21 +27,36 @@ namespace {
 
 using benchfiles::LargeBitmap;
 
-void floorCost(benchmark::State& state, const LargeBitmap& f)
+void readInPlace(benchmark::State& state, const LargeBitmap& f, bool huge)
 {
-    for (auto _ : state) {
-        const int fd = ::open(f.path.c_str(), O_RDONLY);
-        const off_t size = ::lseek(fd, 0, SEEK_END);
-        auto* file = static_cast<uint8_t*>(std::malloc(size_t(size)));
-        if (::pread(fd, file, size_t(size), 0) != size)
+    for (auto _ : state)
+        if (!benchfiles::readPixelsIntoFreshMemory(f, huge))
             state.SkipWithError("short read");
-        ::close(fd);
-        auto* pixels = static_cast<uint8_t*>(std::malloc(f.decodedBytes));
-        std::memset(pixels, 0x55, f.decodedBytes);
-        benchmark::DoNotOptimize(pixels);
-        benchmark::DoNotOptimize(file);
-        std::free(pixels);
-        std::free(file);
+}
+
+void floorMalloc(benchmark::State& state, const LargeBitmap& f) { readInPlace(state, f, false); }
+void floorHuge(benchmark::State& state, const LargeBitmap& f) { readInPlace(state, f, true); }
+
+// The decoded rows of run-length data written run by run.
+void floorRuns(benchmark::State& state, const LargeBitmap& f)
+{
+    unsigned bpp = 1;
+    size_t stride = 0;
+    const std::vector<benchfiles::Run> runs = benchfiles::runsOf(f, bpp, stride);
+    for (auto _ : state) {
+        benchfiles::FreshBuffer out(f.decodedBytes, true);
+        if (bpp == 1) {
+            for (const auto& r : runs)
+                std::memset(out.data + r.at, int(r.value), r.pixels);
+        } else {
+            for (const auto& r : runs) {
+                uint8_t* p = out.data + r.at;
+                for (uint32_t i = 0; i < r.pixels; ++i, p += 3)
+                    std::memcpy(p, &r.value, 3);
+            }
+        }
+        benchmark::DoNotOptimize(out.data);
+        benchmark::ClobberMemory();
     }
 }
 
@@ -97,9 +117,12 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark((f.name + "/" + method).c_str(), fn, f)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
-                ->MinTime(1.0);
+                ->MinTime(0.5);
         };
-        reg("floor", floorCost);
+        reg("floorA", floorMalloc);
+        reg("floorB", floorHuge);
+        if (f.name.rfind("rle", 0) == 0)
+            reg("floorC", floorRuns);
         reg("kelpora", decodeWithKelpora);
 #ifdef KELPORA_HAVE_GDK_PIXBUF
         reg("gdkpixbuf", decodeWithGdkPixbuf);

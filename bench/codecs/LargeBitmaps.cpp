@@ -1,19 +1,25 @@
 #include "LargeBitmaps.h"
+#include "BitmapFiles.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace benchfiles {
 
 namespace {
 
-constexpr int kWidth = 8000, kHeight = 6000;
-
-using Bytes = std::vector<uint8_t>;
-void put16(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
-void put32(Bytes& b, uint32_t v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
+using testbuild::Bytes;
+using testbuild::put16;
+using testbuild::put32;
 
 struct Layout {
     uint16_t bits;
@@ -25,34 +31,30 @@ struct Layout {
 
 Bytes headerFor(const Layout& l, uint32_t dataBytes)
 {
-    Bytes info;
-    put32(info, l.headerSize);
-    put32(info, kWidth);
-    put32(info, uint32_t(l.topDown ? -kHeight : kHeight));
-    put16(info, 1);
-    put16(info, l.bits);
-    put32(info, l.compression);
-    put32(info, dataBytes);
-    put32(info, 2835);
-    put32(info, 2835);
-    put32(info, 0);
-    put32(info, 0);
-    for (uint32_t m : l.masks)
-        put32(info, m);
-    info.resize(l.headerSize + (l.headerSize == 40 ? 4 * l.masks.size() : 0), 0);
+    testbuild::BmpShape s;
+    s.width = kWidth;
+    s.height = l.topDown ? -kHeight : kHeight;
+    s.bits = l.bits;
+    s.compression = l.compression;
+    s.headerSize = l.headerSize;
+    s.masks = l.masks;
+    s.sizeImage = dataBytes;
     if (l.bits <= 8)
         for (uint32_t i = 0; i < (1u << l.bits); ++i)
-            put32(info, (i * 0x01030507u) & 0xFFFFFF);
-    Bytes file = {'B', 'M'};
-    put32(file, uint32_t(14 + info.size() + dataBytes));
-    put32(file, 0);
-    put32(file, uint32_t(14 + info.size()));
-    file.insert(file.end(), info.begin(), info.end());
-    return file;
+            s.palette.push_back((i * 0x01030507u) & 0xFFFFFF);
+    return testbuild::bmpHeaders(s, dataBytes);
 }
 
 // A photo-like pattern: smooth bands with runs of 8 to 40 equal pixels.
 uint32_t sample(int x, int y) { return uint32_t(x / (8 + y % 33) + y / 16) * 2654435761u >> 8; }
+
+// A 64-bit pixel: four s2.13 channels, colour in linear light.
+void put64(Bytes& row, uint32_t v)
+{
+    for (int c = 0; c < 3; ++c)
+        put16(row, ((v >> (8 * c)) & 0xFF) * 8192 / 255);
+    put16(row, 8192 - (v >> 24) % 512);
+}
 
 Bytes rawRow(const Layout& l, int y)
 {
@@ -67,25 +69,38 @@ Bytes rawRow(const Layout& l, int y)
         }
         return row;
     }
-    for (int x = 0; x < kWidth; ++x)
+    for (int x = 0; x < kWidth; ++x) {
+        if (l.bits == 64) {
+            put64(row, sample(x, y));
+            continue;
+        }
         for (unsigned i = 0; i < l.bits / 8u; ++i)
             row.push_back(uint8_t(sample(x, y) >> (8 * i)));
+    }
     row.resize(bytes, 0);
     return row;
 }
 
-Bytes runLengthData(bool fourBit)
+// Run-length data: 4-bit, 8-bit, or 24-bit (a count, then B, G, R).
+Bytes runLengthData(unsigned bits)
 {
+    const uint32_t mask = bits == 4 ? 0xF : bits == 8 ? 0xFF : 0xFFFFFF;
     Bytes out;
     for (int y = 0; y < kHeight; ++y) {
         int x = 0;
         while (x < kWidth) {
-            const uint32_t v = sample(x, y) & (fourBit ? 0xF : 0xFF);
+            const uint32_t v = sample(x, y) & mask;
             int n = 1;
-            while (x + n < kWidth && n < 255 && (sample(x + n, y) & (fourBit ? 0xF : 0xFF)) == v)
+            while (x + n < kWidth && n < 255 && (sample(x + n, y) & mask) == v)
                 ++n;
             out.push_back(uint8_t(n));
-            out.push_back(uint8_t(fourBit ? (v << 4 | v) : v));
+            if (bits == 24) {
+                out.push_back(uint8_t(v));
+                out.push_back(uint8_t(v >> 8));
+                out.push_back(uint8_t(v >> 16));
+            } else {
+                out.push_back(uint8_t(bits == 4 ? (v << 4 | v) : v));
+            }
             x += n;
         }
         out.push_back(0);
@@ -99,8 +114,8 @@ Bytes runLengthData(bool fourBit)
 void writeBitmap(const std::filesystem::path& p, const Layout& l)
 {
     std::ofstream f(p, std::ios::binary);
-    if (l.compression == 1 || l.compression == 2) {
-        const Bytes data = runLengthData(l.compression == 2);
+    if (l.compression == 1 || l.compression == 2 || (l.compression == 4 && l.headerSize == 64)) {
+        const Bytes data = runLengthData(l.bits);
         const Bytes head = headerFor(l, uint32_t(data.size()));
         f.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
         f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
@@ -128,24 +143,115 @@ std::vector<LargeBitmap> makeLargeBitmaps(const std::filesystem::path& dir)
         unsigned outBits;
     };
     const std::vector<Shape> shapes = {
+        {"mono", {1, 0, 40, false, {}}, 1},
+        {"pal2", {2, 0, 40, false, {}}, 8},
+        {"pal4", {4, 0, 40, false, {}}, 8},
+        {"pal8", {8, 0, 40, false, {}}, 8},
+        {"rgb16", {16, 0, 40, false, {}}, 16},
+        {"rgb16-565", {16, 3, 40, false, {0xF800, 0x07E0, 0x001F}}, 16},
         {"rgb24", {24, 0, 40, false, {}}, 24},
         {"rgb24-topdown", {24, 0, 40, true, {}}, 24},
+        {"rgb32", {32, 0, 40, false, {}}, 32},
         {"rgb32-bitfields", {32, 3, 40, false, {0xFF0000, 0xFF00, 0xFF}}, 32},
         {"argb32-v5", {32, 3, 124, false, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}, 32},
-        {"pal8", {8, 0, 40, false, {}}, 8},
-        {"pal4", {4, 0, 40, false, {}}, 8},
-        {"rle8", {8, 1, 40, false, {}}, 8},
+        {"rgb32-101010", {32, 3, 40, false, {0x3FF00000, 0x000FFC00, 0x000003FF}}, 32},
+        {"rgba64", {64, 0, 40, false, {}}, 32},
         {"rle4", {4, 2, 40, false, {}}, 8},
-        {"mono", {1, 0, 40, false, {}}, 1},
+        {"rle8", {8, 1, 40, false, {}}, 8},
+        {"rle24", {24, 4, 64, false, {}}, 24},
     };
     std::vector<LargeBitmap> out;
     for (const auto& s : shapes) {
         const auto p = dir / (std::string(s.name) + ".bmp");
         if (!std::filesystem::exists(p))
             writeBitmap(p, s.layout);
-        out.push_back({s.name, p, decodedBytes(s.outBits)});
+        const uint32_t tableBytes = s.layout.bits <= 8 ? 4u << s.layout.bits : 0;
+        const uint32_t maskBytes = s.layout.headerSize == 40 ? 4 * uint32_t(s.layout.masks.size()) : 0;
+        out.push_back({s.name, p, decodedBytes(s.outBits), 14 + s.layout.headerSize + maskBytes + tableBytes,
+                       s.layout.compression, s.layout.bits});
     }
     return out;
+}
+
+namespace {
+constexpr size_t kHugePage = size_t(2) << 20;
+}
+
+FreshBuffer::FreshBuffer(size_t bytes, bool hugePages) : huge_(hugePages)
+{
+    if (!huge_) {
+        data = static_cast<uint8_t*>(std::malloc(bytes));
+        return;
+    }
+    mapped_ = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+    raw_ = static_cast<uint8_t*>(::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    data = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(raw_) + kHugePage - 1) / kHugePage * kHugePage);
+    ::madvise(data, mapped_ - kHugePage, MADV_HUGEPAGE);
+}
+
+FreshBuffer::~FreshBuffer()
+{
+    if (huge_)
+        ::munmap(raw_, mapped_);
+    else
+        std::free(data);
+}
+
+bool readPixelsIntoFreshMemory(const LargeBitmap& f, bool hugePages)
+{
+    const int fd = ::open(f.path.c_str(), O_RDONLY);
+    const uint64_t size = uint64_t(::lseek(fd, 0, SEEK_END));
+    FreshBuffer out(f.decodedBytes, hugePages);
+    uint64_t at = f.pixelOffset;
+    size_t pos = 0;
+    constexpr size_t kChunk = size_t(4) << 20;
+    bool ok = true;
+    while (at < size && ok) {
+        const size_t n = size_t(std::min<uint64_t>({kChunk, size - at, f.decodedBytes - pos}));
+        ok = ::pread(fd, out.data + pos, n, off_t(at)) == ssize_t(n);
+        at += n;
+        pos = (pos + n) % f.decodedBytes;
+    }
+    const uint64_t dataBytes = size - f.pixelOffset;
+    if (dataBytes < f.decodedBytes)
+        std::memset(out.data + dataBytes, 0x55, f.decodedBytes - dataBytes);
+    ::close(fd);
+    volatile uint8_t sink = out.data[f.decodedBytes - 1];
+    (void)sink;
+    return ok;
+}
+
+std::vector<Run> runsOf(const LargeBitmap& f, unsigned& bytesPerPixel, size_t& stride)
+{
+    bytesPerPixel = f.bits == 24 ? 3 : 1;
+    stride = (size_t(kWidth) * bytesPerPixel + 3) / 4 * 4;
+    std::ifstream in(f.path, std::ios::binary);
+    in.seekg(std::streamoff(f.pixelOffset));
+    const Bytes data((std::istreambuf_iterator<char>(in)), {});
+    std::vector<Run> runs;
+    // The files hold only encoded runs and end-of-line, bottom row first.
+    size_t i = 0, x = 0, y = 0;
+    const size_t unit = f.bits == 24 ? 4 : 2;
+    while (i + 1 < data.size()) {
+        const uint8_t n = data[i];
+        if (n == 0) {
+            if (data[i + 1] == 1)
+                break;
+            x = 0;
+            ++y;
+            i += 2;
+            continue;
+        }
+        uint32_t v = data[i + 1];
+        if (f.bits == 24)
+            v |= uint32_t(data[i + 2]) << 8 | uint32_t(data[i + 3]) << 16;
+        else if (f.bits == 4)
+            v &= 0xF;
+        runs.push_back({(size_t(kHeight) - 1 - y) * stride + x * bytesPerPixel, n, v});
+        x += n;
+        i += unit;
+    }
+    return runs;
 }
 
 } // namespace benchfiles

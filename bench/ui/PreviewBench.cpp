@@ -107,6 +107,29 @@ int main(int argc, char** argv)
         std::printf("%-28s %12.3f\n", f.name.c_str(), median(ms));
     }
 
+    // Selecting the 24-bit picture until the caption names it, through the
+    // real window, against reading its pixels into fresh huge-page memory.
+    const auto rgb24 = std::find_if(files.begin(), files.end(), [](const auto& f) { return f.name == "rgb24"; });
+    if (rgb24 != files.end()) {
+        Program p(QString::fromStdString(dir.string()));
+        vcl::TFileListBox* list = ImageForm->FileListBox1;
+        list->SetItemIndex(int(list->Items().indexOf(QString::fromStdString(rgb24->path.filename().string()))));
+        std::vector<double> select, floor;
+        for (int i = 0; i < 11; ++i) {
+            QElapsedTimer t;
+            t.start();
+            ImageForm->FileListBox1Click(list);
+            select.push_back(t.nsecsElapsed() / 1e6);
+            t.start();
+            benchfiles::readPixelsIntoFreshMemory(*rgb24, true);
+            floor.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("select to caption of %s (%s): median %.1f ms, floor (pixels read into huge-page memory) "
+                    "%.1f ms, ratio %.2f\n",
+                    rgb24->name.c_str(), qPrintable(ImageForm->Caption()), median(select), median(floor),
+                    median(select) / median(floor));
+    }
+
     // One page scroll of the 24-bit picture in an 800 x 600 view window.
     const auto big = std::find_if(files.begin(), files.end(), [](const auto& f) { return f.name.find("24") != std::string::npos; });
     if (big != files.end()) {

@@ -2,13 +2,13 @@
 // depth and compression, as starting inputs for the fuzzers:
 //   make_codec_seeds OUTDIR   ->   OUTDIR/bmp/*.bmp, OUTDIR/ico/*.ico, OUTDIR/dib/*
 // The DIB seeds are the bitmaps again, in the input layout of fuzz_dib.
-#include "BmpBuilder.h"
+#include "BitmapFiles.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-using namespace codectest;
+using namespace testbuild;
 namespace fs = std::filesystem;
 
 namespace {
@@ -79,10 +79,39 @@ int main(int argc, char** argv)
     auto rle4 = shape(6, 4, 4, 2, 40);
     rle4.pixels = {5, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 2, 2, 1, 3, 0xAB, 0, 1};
     bmp(rle4);
+    for (uint32_t header : {40u, 124u})
+        bmp(shape(7, 3, 2, 0, header));
+    // 64 bits: B, G, R, A as signed 2.13 fixed point, some out of range.
+    auto deep = shape(3, 2, 32, 0, 40);
+    deep.bits = 64;
+    deep.pixels.clear();
+    for (int i = 0; i < 24; ++i)
+        put16(deep.pixels, uint16_t(i * 1111 - 4000));
+    bmp(deep);
+    // OS/2 2.x: 24-bit runs (compression 4) and Huffman 1D (compression 3).
+    auto rle24 = shape(5, 3, 24, 4, 64);
+    rle24.pixels = {3, 1, 2, 3, 0, 3, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 2, 1, 1, 2, 0xFF, 0, 0, 0, 1};
+    bmp(rle24);
+    auto fax = shape(70, 3, 1, 3, 64);
+    // EOL, white 70; EOL, white 0, black 65, white 5; white 2, black 3, white 65.
+    fax.pixels = {0x00, 0x1D, 0xF0, 0x00, 0x9A, 0x81, 0xEB, 0x1E, 0xD8, 0xE0};
+    bmp(fax);
+    // A PNG and a JPEG stream in place of the pixels (left to the caller).
+    for (uint32_t compression : {4u, 5u}) {
+        BmpShape embedded;
+        embedded.width = embedded.height = 1;
+        embedded.bits = 0;
+        embedded.compression = compression;
+        embedded.headerSize = 124;
+        embedded.pixels = compression == 5
+            ? Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0}
+            : Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0};
+        bmp(embedded);
+    }
 
     const Bytes mask = packRows(1, std::vector<std::vector<uint32_t>>(4, {1, 0, 0, 1}));
     std::vector<IconImageSpec> images;
-    for (uint16_t bits : {1, 4, 8, 24, 32}) {
+    for (uint16_t bits : {1, 2, 4, 8, 24, 32}) {
         std::vector<uint32_t> palette;
         if (bits <= 8)
             for (uint32_t i = 0; i < (1u << bits); ++i)

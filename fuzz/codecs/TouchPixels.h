@@ -17,10 +17,13 @@ inline void touchPixels(const kelpora::codec::DecodedBitmap& bm)
         || (bm.format == PixelFormat::Indexed8 && bm.palette.empty()))
         __builtin_trap();
     volatile uint8_t sink = 0;
+    // Every index of a picture the size of a photo; of a larger one (a short
+    // file may declare up to 2^28 pixels), those of its first and last rows.
+    const bool everyIndex = int64_t(bm.width) * bm.height <= (int64_t(1) << 24);
     for (int y = 0; y < bm.height; ++y) {
         const uint8_t* row = bm.pixels.get() + static_cast<size_t>(y) * bm.stride;
         sink = sink + row[0] + row[bm.stride - 1];
-        if (bm.format == PixelFormat::Indexed8)
+        if (bm.format == PixelFormat::Indexed8 && (everyIndex || y == 0 || y == bm.height - 1))
             for (int x = 0; x < bm.width; ++x)
                 if (row[x] >= bm.palette.size())
                     __builtin_trap();

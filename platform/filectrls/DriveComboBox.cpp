@@ -1,8 +1,11 @@
 #include "filectrls/DriveComboBox.h"
 #include "filectrls/DirectoryListBox.h"
 #include "filectrls/Glyphs.h"
+#include "fs/FileNames.h"
 #include "fs/Paths.h"
+#include "fs/VolumeWatcher.h"
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -51,16 +54,14 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), TControl(th
 {
     setEditable(false);
     setItemDelegate(new DriveRowDelegate(this));
-    refreshDrives();
     const QString current = fs::currentFolder();
     const QChar letter = fs::ExtractFileDrive(current).size() == 2 ? current[0].toUpper() : QChar();
-    for (int i = 0; i < m_drives.size(); ++i)
-        if (m_drives[i].letter == letter) {
+    const QList<fs::Drive> drives = fs::currentDrives();
+    for (const fs::Drive& d : drives)
+        if (d.letter == letter)
             m_drive = letter;
-            setCurrentIndex(i);
-        }
-    if (m_drive.isNull())
-        setCurrentIndex(-1);
+    refreshDrives();
+    connect(new fs::VolumeWatcher(this), &fs::VolumeWatcher::changed, this, &TDriveComboBox::refreshDrives);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_drives.size())
             SetDrive(m_drives[index].letter);
@@ -80,7 +81,7 @@ QString TDriveComboBox::glyphName(fs::DriveType type)
 }
 
 // Labels and remote names follow the letter's case, hence the lower case of
-// the whole text.
+// the whole text. Both come from the volume: shown safely, like names.
 QString TDriveComboBox::driveText(const fs::Drive& d)
 {
     QString text = QString(d.letter) + u':';
@@ -94,12 +95,23 @@ QString TDriveComboBox::driveText(const fs::Drive& d)
         text += QStringLiteral(" [") + d.label + u']';
         break;
     }
-    return text.toLower();
+    return fs::shownText(text.toLower());
 }
 
 void TDriveComboBox::refreshDrives()
 {
     m_drives = fs::currentDrives();
+    const auto listed = std::find_if(m_drives.begin(), m_drives.end(),
+                                     [&](const fs::Drive& d) { return d.letter == m_drive; });
+    if (listed != m_drives.end()) {
+        m_shownDrive = *listed;
+    } else if (!m_drive.isNull()) {
+        // Gone under the lists: listed on, not ready, in its letter's place.
+        m_shownDrive.ready = false;
+        const auto after = std::find_if(m_drives.begin(), m_drives.end(),
+                                        [&](const fs::Drive& d) { return d.letter > m_drive; });
+        m_drives.insert(after, m_shownDrive);
+    }
     const QSignalBlocker block(this);
     clear();
     int shown = -1;
@@ -120,8 +132,13 @@ void TDriveComboBox::SetDrive(QChar letter)
     for (int i = 0; i < m_drives.size(); ++i) {
         if (m_drives[i].letter != up)
             continue;
+        const bool leavingGone = !m_shownDrive.ready && m_shownDrive.letter == m_drive
+            && !fs::driveByLetter(m_drive);
         m_drive = up;
+        m_shownDrive = m_drives[i];
         setCurrentIndex(i);
+        if (leavingGone)
+            refreshDrives(); // the drive kept for being shown goes now
         if (m_dirList)
             m_dirList->SetDirectory(fs::driveCurrentFolder(up)); // not ready: nothing moves
         return;
@@ -142,6 +159,17 @@ void TDriveComboBox::paintEvent(QPaintEvent*)
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
     painter.setFont(font());
     paintDriveRow(&painter, field, *this, itemData(i, kGlyphRole).toString(), itemText(i), palette(), hasFocus());
+}
+
+TDirectoryListBox* TDriveComboBox::DirList() const { return m_dirList; }
+
+void TDriveComboBox::SetDirList(TDirectoryListBox* list)
+{
+    if (m_dirList && m_dirList->m_driveList == this)
+        m_dirList->m_driveList = nullptr;
+    m_dirList = list;
+    if (m_dirList)
+        m_dirList->m_driveList = this;
 }
 
 Accept TDriveComboBox::setLayoutLink(const QString& key, TControl* target)

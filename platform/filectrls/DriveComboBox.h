@@ -1,9 +1,14 @@
 #pragma once
 // The drive list: every drive, a to z, in lower case, with its type's glyph.
 // Picking a drive moves the linked folder list to that drive's current folder.
+// It follows the mount table: a volume mounted appears in its place, one
+// unmounted goes away, except the drive shown, which stays as a drive that
+// is not ready until another is picked. The folder and file lists are not
+// moved by either.
 #include "controls/Control.h"
 #include "fs/Volumes.h"
 #include <QComboBox>
+#include <QPointer>
 
 namespace vcl {
 
@@ -26,11 +31,12 @@ public:
     static QString driveText(const fs::Drive& d);
     static QString glyphName(fs::DriveType type);
 
-    // Reads the drive table again (the shown drive stays if it still exists).
+    // Reads the drive table again; the shown drive stays, gone or not.
     void refreshDrives();
 
-    TDirectoryListBox* DirList() const { return m_dirList; }
-    void SetDirList(TDirectoryListBox* list) { m_dirList = list; }
+    TDirectoryListBox* DirList() const;
+    // Links the folder list, which registers this list as its DriveList.
+    void SetDirList(TDirectoryListBox* list);
 
     Accept setLayoutLink(const QString& key, TControl* target) override;
 
@@ -39,8 +45,9 @@ protected:
 
 private:
     QList<fs::Drive> m_drives;
+    fs::Drive m_shownDrive; // as last listed, kept when its volume goes
     QChar m_drive; // upper case
-    TDirectoryListBox* m_dirList = nullptr;
+    QPointer<TDirectoryListBox> m_dirList;
 };
 
 } // namespace vcl

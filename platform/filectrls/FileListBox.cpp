@@ -1,24 +1,28 @@
 #include "filectrls/FileListBox.h"
 #include "controls/EventGuard.h"
 #include "controls/StdControls.h"
+#include "filectrls/BusyCursor.h"
+#include "filectrls/DirectoryListBox.h"
 #include "filectrls/RowsModel.h"
 #include "fs/DirSearch.h"
+#include "fs/FileNames.h"
 #include "fs/Paths.h"
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
+#include <QThreadPool>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace vcl {
 
-// Rows of one height with the text 2 pixels from the left and no glyph.
-class FileRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    int height = 13;
-    int textLeft = 2;
+namespace {
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {1, height}; }
+// The text 2 pixels from the left, no glyph.
+class FileRowDelegate : public RowDelegate {
+public:
+    explicit FileRowDelegate(TFileListBox* list) : RowDelegate(list), m_list(list) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override
     {
@@ -32,59 +36,145 @@ public:
     }
 };
 
-namespace {
 qint64 steadyMilliseconds()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// A reading that ends within this is shown before the list is painted
+// empty: the window is held no longer than a glance.
+constexpr std::chrono::milliseconds kShownAtOnce{40};
+
 } // namespace
 
+// Shared by the list and the worker that reads; the worker reports to the
+// list only while the list still wants it, and says so under the lock, so a
+// list that is going away is never called.
+struct TFileListBox::Reading {
+    std::atomic<bool> cancel{false};
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    bool wanted = true;
+    std::optional<fs::FileListing> listing;
+
+    void drop()
+    {
+        std::lock_guard guard(lock);
+        wanted = false;
+        cancel = true;
+    }
+};
+
 TFileListBox::TFileListBox(QWidget* parent)
-    : QListView(parent), TControl(this), m_model(new RowsModel(this)), m_delegate(new FileRowDelegate(this)),
-      m_directory(fs::currentFolder()), m_clock(steadyMilliseconds)
+    : RowListBox(parent, 13), m_directory(fs::currentFolder()), m_clock(steadyMilliseconds)
 {
-    setModel(m_model);
-    setItemDelegate(m_delegate);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(2);
+    setItemDelegate(new FileRowDelegate(this));
 }
 
-TFileListBox::~TFileListBox() = default;
+TFileListBox::~TFileListBox()
+{
+    if (m_reading)
+        m_reading->drop();
+}
 
-void TFileListBox::ensureRead() const
+TDirectoryListBox* TFileListBox::FolderList() const { return m_folderList; }
+
+void TFileListBox::startIfStale()
 {
     if (m_stale)
-        const_cast<TFileListBox*>(this)->readFolder();
+        readFolder();
+}
+
+void TFileListBox::ensureRows() const
+{
+    auto* self = const_cast<TFileListBox*>(this);
+    self->startIfStale();
+    if (!m_reading)
+        return;
+    const std::shared_ptr<Reading> reading = m_reading;
+    const BusyCursor busy;
+    {
+        std::unique_lock guard(reading->lock);
+        reading->ended.wait(guard, [&] { return reading->done; });
+    }
+    self->takeReading(*reading);
 }
 
 void TFileListBox::readFolder()
 {
     m_stale = false;
-    QStringList names;
-    if (auto real = fs::toRealPath(m_directory))
-        names = fs::findFiles(*real, m_mask).value_or(QStringList());
+    if (m_reading)
+        m_reading->drop();
+    m_reading.reset();
     clearSelection();
-    m_model->setRows(std::move(names));
+    // A name read on a worker is freed faster there: the memory is the
+    // worker's, and a large listing freed here holds the window.
+    QThreadPool::globalInstance()->start([old = rowsModel().takeRows()]() mutable { old = {}; });
+    viewport()->unsetCursor();
     m_lastRecorded = -1;
     m_prefix.clear();
-    writeFileEdit(m_mask);
+    writeFileEdit(fs::shownText(m_mask));
+
+    const std::optional<QString> real = fs::toRealPath(m_directory);
+    if (!real)
+        return; // a folder that can't be read lists nothing
+    auto reading = std::make_shared<Reading>();
+    m_reading = reading;
+    QThreadPool::globalInstance()->start([reading, folder = *real, mask = m_mask, list = this] {
+        std::optional<fs::FileListing> listing = fs::listFiles(folder, mask, &reading->cancel);
+        std::lock_guard guard(reading->lock);
+        reading->listing = std::move(listing);
+        reading->done = true;
+        if (reading->wanted)
+            QMetaObject::invokeMethod(list, [list, reading] { list->readingEnded(reading); }, Qt::QueuedConnection);
+        reading->ended.notify_all();
+    });
+    {
+        std::unique_lock guard(reading->lock);
+        if (!reading->ended.wait_for(guard, kShownAtOnce, [&] { return reading->done; })) {
+            viewport()->setCursor(Qt::BusyCursor);
+            return;
+        }
+    }
+    takeReading(*reading);
 }
 
-const QStringList& TFileListBox::Items() const
+void TFileListBox::readingEnded(const std::shared_ptr<Reading>& reading)
 {
-    ensureRead();
-    return m_model->rows();
+    if (reading == m_reading)
+        takeReading(*reading);
+}
+
+void TFileListBox::takeReading(Reading& reading)
+{
+    std::optional<fs::FileListing> listing;
+    {
+        std::lock_guard guard(reading.lock);
+        listing = std::move(reading.listing);
+        reading.wanted = false;
+    }
+    m_reading.reset();
+    viewport()->unsetCursor();
+    if (listing)
+        setRows(std::move(listing->names), std::move(listing->copies));
+}
+
+QStringList TFileListBox::Items() const
+{
+    QStringList out;
+    const int n = rowCount();
+    out.reserve(n);
+    for (int row = 0; row < n; ++row)
+        out.append(shownRows().rowText(row));
+    return out;
 }
 
 QString TFileListBox::FileName() const
 {
     const int i = ItemIndex();
-    return i < 0 ? QString() : fs::joinDrivePath(m_directory, m_model->rows()[i]);
+    return i < 0 ? QString() : fs::joinDrivePath(m_directory, rowText(i));
 }
 
 void TFileListBox::SetMask(const QString& mask)
@@ -108,57 +198,22 @@ void TFileListBox::SetDirectory(const QString& folder)
 
 void TFileListBox::Update() { readFolder(); }
 
-int TFileListBox::ItemIndex() const
-{
-    ensureRead();
-    const QModelIndexList sel = selectionModel()->selectedIndexes();
-    return sel.isEmpty() ? -1 : sel.first().row();
-}
-
-void TFileListBox::selectRow(int row)
-{
-    if (row < 0 || row >= m_model->rowCount()) {
-        clearSelection();
-        return;
-    }
-    const QModelIndex idx = m_model->index(row);
-    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
-    scrollTo(idx);
-}
-
-void TFileListBox::SetItemIndex(int index)
-{
-    ensureRead();
-    selectRow(index);
-}
-
 bool TFileListBox::SelectFileByName(const QString& name)
 {
-    const QStringList& rows = Items();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].compare(name, Qt::CaseInsensitive) == 0) {
-            selectRow(static_cast<int>(i));
-            m_lastRecorded = static_cast<int>(i);
-            writeFileEdit(rows[i]);
-            return true;
-        }
+    ensureRows();
+    const RowsModel& rows = shownRows();
+    for (int i = 0; i < rows.textCount(); ++i) {
+        if (rows.text(i).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const int row = rows.firstRowOf(i);
+        if (row < 0)
+            return false;
+        selectRow(row);
+        m_lastRecorded = row;
+        writeFileEdit(fs::shownText(rows.text(i)));
+        return true;
     }
     return false;
-}
-
-void TFileListBox::SetItemHeight(int height)
-{
-    m_designItemHeight = height;
-    m_itemHeight = Scaled(height);
-    m_delegate->height = m_itemHeight;
-    m_delegate->textLeft = Scaled(2);
-    doItemsLayout();
-}
-
-void TFileListBox::SetDesignScale(int num, int den)
-{
-    TControl::SetDesignScale(num, den);
-    SetItemHeight(m_designItemHeight);
 }
 
 void TFileListBox::writeFileEdit(const QString& text)
@@ -179,12 +234,14 @@ void TFileListBox::selectedByUser()
     if (now == m_lastRecorded)
         return;
     m_lastRecorded = now;
-    writeFileEdit(now < 0 ? m_mask : m_model->rows()[now]);
+    writeFileEdit(fs::shownText(now < 0 ? m_mask : rowText(now)));
 }
 
 // Each character extends the prefix; a pause of more than 499 ms starts a
 // new one. Backspace counts as a character for that rule, so after a pause
-// it leaves an empty prefix and selects the first item.
+// it leaves an empty prefix and selects the first item. Names are searched
+// as shown, once each: the first copy of a name is its first row. While a
+// reading is under way the list is empty and typing finds nothing.
 void TFileListBox::typeIntoPrefix(QChar ch)
 {
     const qint64 now = m_clock();
@@ -192,25 +249,25 @@ void TFileListBox::typeIntoPrefix(QChar ch)
         m_prefix.clear();
     m_lastKeyTime = now;
 
-    const QStringList& rows = Items();
+    const RowsModel& rows = shownRows();
     int target = -1;
     if (ch == QChar(8)) {
         if (!m_prefix.isEmpty())
             m_prefix.chop(1);
         if (m_prefix.isEmpty())
-            target = rows.isEmpty() ? -1 : 0;
+            target = rows.rowCount() == 0 ? -1 : 0;
     } else {
         m_prefix.append(ch);
     }
     if (!m_prefix.isEmpty()) {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (rows[i].startsWith(m_prefix, Qt::CaseInsensitive)) {
-                target = static_cast<int>(i);
+        for (int i = 0; i < rows.textCount(); ++i) {
+            if (fs::shownText(rows.text(i)).startsWith(m_prefix, Qt::CaseInsensitive)) {
+                target = rows.firstRowOf(i);
                 break;
             }
         }
     }
-    if (target < 0 || target == ItemIndex())
+    if (target < 0 || target == currentRow())
         return;
     selectRow(target);
     selectedByUser();
@@ -218,7 +275,7 @@ void TFileListBox::typeIntoPrefix(QChar ch)
 
 void TFileListBox::keyPressEvent(QKeyEvent* e)
 {
-    ensureRead();
+    startIfStale();
     if (e->key() == Qt::Key_Backspace) {
         typeIntoPrefix(QChar(8));
         return;
@@ -228,10 +285,9 @@ void TFileListBox::keyPressEvent(QKeyEvent* e)
         typeIntoPrefix(text[0]);
         return;
     }
-    const int before = ItemIndex();
-    QListView::keyPressEvent(e);
-    const int after = ItemIndex();
-    if (after != before)
+    const int before = currentRow();
+    QAbstractItemView::keyPressEvent(e);
+    if (currentRow() != before)
         selectedByUser();
 }
 
@@ -239,35 +295,33 @@ void TFileListBox::keyPressEvent(QKeyEvent* e)
 // (the picture is loaded again); the entry line is rewritten only on change.
 void TFileListBox::mousePressEvent(QMouseEvent* e)
 {
-    ensureRead();
+    startIfStale();
     const bool onItem = indexAt(e->position().toPoint()).isValid();
-    const int before = ItemIndex();
-    QListView::mousePressEvent(e);
-    if ((onItem && e->button() == Qt::LeftButton) || ItemIndex() != before)
+    const int before = currentRow();
+    QAbstractItemView::mousePressEvent(e);
+    if ((onItem && e->button() == Qt::LeftButton) || currentRow() != before)
         selectedByUser();
 }
 
 void TFileListBox::mouseMoveEvent(QMouseEvent* e)
 {
-    const int before = ItemIndex();
-    QListView::mouseMoveEvent(e);
-    if ((e->buttons() & Qt::LeftButton) && ItemIndex() != before)
+    const int before = currentRow();
+    QAbstractItemView::mouseMoveEvent(e);
+    if ((e->buttons() & Qt::LeftButton) && currentRow() != before)
         selectedByUser();
 }
 
 void TFileListBox::showEvent(QShowEvent* e)
 {
-    ensureRead();
-    QListView::showEvent(e);
+    startIfStale();
+    QAbstractItemView::showEvent(e);
 }
 
 Accept TFileListBox::setLayoutProperty(const QString& key, const QString& value)
 {
     if (key == QLatin1String("Mask"))
         return takeString(value, [this](const QString& m) { SetMask(m); });
-    if (key == QLatin1String("ItemHeight"))
-        return takeInt(value, 1, 255, [this](int h) { SetItemHeight(h); });
-    return TControl::setLayoutProperty(key, value);
+    return RowListBox::setLayoutProperty(key, value);
 }
 
 Accept TFileListBox::setLayoutLink(const QString& key, TControl* target)

@@ -2,18 +2,24 @@
 // The file list: the files of one folder that match a mask, sorted without
 // regard to case, one selected at most. Selecting by hand raises OnClick and
 // then writes the file's name into the linked entry line.
-#include "controls/Control.h"
-#include <QListView>
+//
+// A folder is read on a worker thread. The list empties, the entry line gets
+// the mask and the reading starts at once; a reading that ends within a few
+// hundredths of a second is shown straight away, a longer one fills the list
+// when it ends, with a busy cursor over the list meanwhile. Whatever asks for
+// the rows (the selection, the full path, a typed name) waits for it.
+#include "filectrls/RowListBox.h"
+#include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace vcl {
 
 class TEdit;
-class RowsModel;
-class FileRowDelegate;
+class TDirectoryListBox;
 
-class TFileListBox : public QListView, public TControl {
+class TFileListBox : public RowListBox {
     Q_OBJECT
 public:
     explicit TFileListBox(QWidget* parent = nullptr);
@@ -35,11 +41,14 @@ public:
     // Reads the folder again: nothing selected, the mask into the entry line.
     void Update();
 
-    int ItemIndex() const;
-    // A program selection (-1 for none): no OnClick, no entry-line write.
-    void SetItemIndex(int index);
-    const QStringList& Items() const;
-    int ItemCount() const { return static_cast<int>(Items().size()); }
+    // SetItemIndex is a program selection: no OnClick, no entry-line write.
+    int ItemCount() const { return rowCount(); }
+    // The file name of a row in drive form (fs/FileNames.h); empty past
+    // the end.
+    QString ItemText(int index) const { return rowText(index); }
+    // Every row's name, copies included: a list of every row, for small
+    // folders.
+    QStringList Items() const;
 
     // A program selection by name (without regard to case) that writes the
     // name into the entry line, all selected, without raising OnClick.
@@ -51,11 +60,12 @@ public:
     // file when the text was split and is no longer found.
     void ApplyFilePath(const QString& text);
 
-    int ItemHeight() const { return m_itemHeight; }
-    void SetItemHeight(int height);
-
     TEdit* FileEdit() const { return m_fileEdit; }
     void SetFileEdit(TEdit* edit) { m_fileEdit = edit; }
+
+    // The folder list whose FileList link names this list, registered when
+    // that link is wired; null when none does. Typed paths move it.
+    TDirectoryListBox* FolderList() const;
 
     TNotifyEvent OnClick;
 
@@ -66,7 +76,6 @@ public:
     Accept setLayoutProperty(const QString& key, const QString& value) override;
     Accept setLayoutLink(const QString& key, TControl* target) override;
     Accept bindEvent(const QString& event, const EventHandler& handler) override;
-    void SetDesignScale(int num, int den) override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -75,21 +84,23 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void ensureRead() const;
+    friend class TDirectoryListBox; // registers itself as FolderList
+    struct Reading;
+    void ensureRows() const override;
     void readFolder();
-    void selectRow(int row);
+    void startIfStale();
+    void readingEnded(const std::shared_ptr<Reading>& reading);
+    void takeReading(Reading& reading);
     void selectedByUser();
     void typeIntoPrefix(QChar ch);
     void writeFileEdit(const QString& text);
 
-    RowsModel* m_model;
-    FileRowDelegate* m_delegate;
     TEdit* m_fileEdit = nullptr;
+    QPointer<TDirectoryListBox> m_folderList;
     QString m_directory;
     QString m_mask = QStringLiteral("*.*");
     bool m_stale = true;      // not read since creation
-    int m_itemHeight = 13;         // at the density in force
-    int m_designItemHeight = 13;
+    std::shared_ptr<Reading> m_reading; // under way
     int m_lastRecorded = -1;  // the item last written into the entry line
     QString m_prefix;
     qint64 m_lastKeyTime = 0;

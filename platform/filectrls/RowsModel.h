@@ -1,8 +1,11 @@
 #pragma once
-// A read-only list of texts for the file controls' list views: one string
-// per row and nothing else, so a 100,000-file folder costs one QString each.
+// The rows of the file controls' list views: distinct texts in order, each
+// shown as many rows as its count says. A row costs nothing of its own, so a
+// name a mask lists a thousand times costs one count, not a thousand rows.
+// Texts are held in drive form and shown safely (fs/FileNames.h).
 #include <QAbstractListModel>
 #include <QStringList>
+#include <vector>
 
 namespace vcl {
 
@@ -11,27 +14,29 @@ class RowsModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setRows(QStringList rows)
-    {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-    }
-    const QStringList& rows() const { return m_rows; }
+    // Rows past the largest count a view can address are not listed.
+    static constexpr qint64 kMaxRows = 0x7fffffff;
 
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
-            return {};
-        return m_rows[index.row()];
-    }
+    // `copies` empty: one row per text; otherwise one count (>= 1) per text.
+    void setRows(QStringList texts, std::vector<quint32> copies = {});
+    // Empties the model and hands its texts over, to be freed elsewhere.
+    QStringList takeRows();
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    int textCount() const { return int(m_texts.size()); }
+    const QString& text(int textIndex) const { return m_texts[textIndex]; }
+    // The text a row shows (by its index), and the first row of a text (-1
+    // when it lies past the rows listed).
+    int textOfRow(int row) const;
+    int firstRowOf(int textIndex) const;
+    const QString& rowText(int row) const { return m_texts[textOfRow(row)]; }
 
 private:
-    QStringList m_rows;
+    QStringList m_texts;
+    std::vector<qint64> m_ends; // running total of the counts; empty: one each
+    int m_rows = 0;
 };
 
 } // namespace vcl

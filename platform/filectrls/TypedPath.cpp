@@ -4,8 +4,8 @@
 #include "filectrls/DriveComboBox.h"
 #include "filectrls/FileListBox.h"
 #include "fs/DirSearch.h"
+#include "fs/FileNames.h"
 #include "fs/Paths.h"
-#include <QFileInfo>
 
 namespace vcl {
 
@@ -43,7 +43,7 @@ bool isExistingFile(const QString& folder, const QString& name)
     const std::optional<QString> real = fs::toRealPath(fs::joinDrivePath(folder, name));
     if (!real)
         return false;
-    if (QFileInfo(*real).isFile())
+    if (fs::isExistingFile(*real))
         return true;
     const std::optional<QString> realFolder = fs::toRealPath(folder);
     const auto entries = realFolder ? fs::readFolder(*realFolder) : std::nullopt;
@@ -55,28 +55,13 @@ bool isExistingFile(const QString& folder, const QString& name)
     return false;
 }
 
-// The link runs from the folder list to the file list only; the one that
-// feeds this list is found among the controls of its window.
-template <class Control, class Match>
-Control* findInWindow(const QWidget* from, Match match)
-{
-    const QWidget* top = from;
-    while (top->parentWidget())
-        top = top->parentWidget();
-    for (Control* c : top->findChildren<Control*>())
-        if (match(c))
-            return c;
-    return nullptr;
-}
-
 // Moves the lists to the folder: the drive first when the letter differs
 // from the current folder's first character (exactly: a lower-case letter
 // for the current drive is passed on too, and the drive list ignores it);
 // a folder that can't be entered leaves the lists where they were.
 void moveFolderLists(TFileListBox& list, const TypedPath& path)
 {
-    TDirectoryListBox* folders = findInWindow<TDirectoryListBox>(
-        &list, [&](TDirectoryListBox* d) { return d->FileList() == &list; });
+    TDirectoryListBox* folders = list.FolderList();
     if (!folders) {
         if (fs::enterableFolder(path.folder))
             list.SetDirectory(path.folder);
@@ -84,8 +69,7 @@ void moveFolderLists(TFileListBox& list, const TypedPath& path)
     }
     const QString current = fs::currentFolder();
     if (!path.drive.isNull() && (current.isEmpty() || path.drive != current[0])) {
-        if (TDriveComboBox* drives = findInWindow<TDriveComboBox>(
-                &list, [&](TDriveComboBox* d) { return d->DirList() == folders; }))
+        if (TDriveComboBox* drives = folders->DriveList())
             drives->SetDrive(path.drive);
     }
     // Staying put still reads the folder list afresh, for subfolders made or
@@ -101,7 +85,12 @@ std::optional<TypedPath> splitTypedPath(const QString& typed)
     if (typed.size() > kLongestText || hasControlCharacter(typed))
         return std::nullopt;
 
-    QString text = typed;
+    // Names are typed as the lists show them; their escapes stand for the
+    // bytes of the name, separators are the typed ones.
+    const std::optional<QString> unescaped = fs::driveTextFromShown(typed);
+    if (!unescaped)
+        return std::nullopt;
+    QString text = *unescaped;
     if (text.startsWith(u'/')) {
         const std::optional<QString> drivePath = fs::toDrivePath(text);
         if (!drivePath)
@@ -188,7 +177,11 @@ void applyTypedPath(TFileListBox& list, const QString& typed, const TypedPath& p
 
 void TFileListBox::ApplyFilePath(const QString& text)
 {
-    if (text.isEmpty() || text.compare(FileName(), Qt::CaseInsensitive) == 0)
+    if (text.isEmpty())
+        return;
+    const QString selected = FileName();
+    if (text.compare(fs::shownText(selected), Qt::CaseInsensitive) == 0
+        || text.compare(selected, Qt::CaseInsensitive) == 0)
         return;
     if (const std::optional<TypedPath> path = splitTypedPath(text))
         applyTypedPath(*this, text, *path);

@@ -28,8 +28,11 @@ struct TypedPath {
 //  - a name without "*" or "?" that is not an existing file there is one
 //    more folder level, whether or not that folder exists;
 //  - "/" separates folders too, and a text that starts with "/" is a real
-//    path (pasted from a terminal), read as its drive form.
-// None for text that can't name anything: control characters, a ":" after
+//    path (pasted from a terminal), read as its drive form;
+//  - names are read in the form the lists show them (fs/FileNames.h), so a
+//    name shown with escapes is typed with them.
+// None for text that can't name anything: control characters (their
+// pictures are fine), a ":" after
 // the drive, a network root without server or share, an unmappable real
 // path, or text longer than any path.
 std::optional<TypedPath> splitTypedPath(const QString& text);

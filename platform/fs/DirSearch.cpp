@@ -1,8 +1,7 @@
 #include "fs/DirSearch.h"
+#include "fs/FileNames.h"
 #include "fs/NameOrder.h"
 #include "fs/Wildcard.h"
-#include <QFile>
-#include <QStringDecoder>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +14,11 @@ namespace {
 
 class DirHandle {
 public:
-    explicit DirHandle(const QString& path) : m_dir(::opendir(QFile::encodeName(path).constData())) {}
+    explicit DirHandle(const QString& path)
+    {
+        if (const std::optional<QByteArray> native = encodeNativeName(path))
+            m_dir = ::opendir(native->constData());
+    }
     ~DirHandle()
     {
         if (m_dir)
@@ -26,27 +29,7 @@ public:
     DIR* get() const { return m_dir; }
 
 private:
-    DIR* m_dir;
-};
-
-// Names are taken as UTF-8 whatever the locale says: they must come back to
-// the same bytes when the folder is entered or the file opened.
-class NameDecoder {
-public:
-    std::optional<QString> decode(const char* raw)
-    {
-        const size_t len = std::strlen(raw);
-        bool ascii = true;
-        for (size_t i = 0; i < len && ascii; ++i)
-            ascii = static_cast<unsigned char>(raw[i]) < 0x80;
-        if (ascii)
-            return QString::fromLatin1(raw, static_cast<qsizetype>(len));
-        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString s = dec.decode(QByteArrayView(raw, static_cast<qsizetype>(len)));
-        if (dec.hasError())
-            return std::nullopt;
-        return s;
-    }
+    DIR* m_dir = nullptr;
 };
 
 enum class Kind { Folder, File, Other };
@@ -73,38 +56,37 @@ Kind kindOf(DIR* dir, const dirent* e)
     }
 }
 
-// Calls take(entry, dir) for every entry but "." and ".." whose name the
-// drive form can show; false when the folder can't be opened. A folder
-// removed while it is read just ends the listing early.
+// Calls take(entry, dir) for every entry but "." and ".."; false when the
+// folder can't be opened or the reading was cancelled. A folder removed
+// while it is read just ends the listing early.
 template <typename Take>
-bool scanFolder(const QString& realPath, Take&& take)
+bool scanFolder(const QString& realPath, const std::atomic<bool>* cancel, Take&& take)
 {
     DirHandle dir(realPath);
     if (!dir.get())
         return false;
     while (const dirent* e = ::readdir(dir.get())) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        if (std::strchr(n, '\\') || std::strchr(n, ':'))
             continue;
         take(e, dir.get());
     }
     return true;
 }
 
+QString nameOf(const dirent* e) { return decodeDriveName(QByteArrayView(e->d_name, std::strlen(e->d_name))); }
+
 } // namespace
 
 std::optional<std::vector<DirEntry>> readFolder(const QString& realPath)
 {
     std::vector<DirEntry> out;
-    NameDecoder decoder;
-    const bool ok = scanFolder(realPath, [&](const dirent* e, DIR* dir) {
+    const bool ok = scanFolder(realPath, nullptr, [&](const dirent* e, DIR* dir) {
         const Kind kind = kindOf(dir, e);
-        if (kind == Kind::Other)
-            return;
-        if (std::optional<QString> name = decoder.decode(e->d_name))
-            out.push_back({std::move(*name), kind == Kind::Folder, e->d_name[0] == '.'});
+        if (kind != Kind::Other)
+            out.push_back({nameOf(e), kind == Kind::Folder, e->d_name[0] == '.'});
     });
     if (!ok)
         return std::nullopt;
@@ -113,25 +95,39 @@ std::optional<std::vector<DirEntry>> readFolder(const QString& realPath)
 
 // Hidden names are dropped before anything else is asked of them, folders
 // as soon as the entry's type says so.
-std::optional<QStringList> findFiles(const QString& realPath, const QString& mask)
+std::optional<FileListing> listFiles(const QString& realPath, const QString& mask, const std::atomic<bool>* cancel)
 {
     const FileMask m(mask);
     QStringList names;
-    NameDecoder decoder;
-    const bool ok = scanFolder(realPath, [&](const dirent* e, DIR* dir) {
+    std::vector<quint32> copies;
+    const bool ok = scanFolder(realPath, cancel, [&](const dirent* e, DIR* dir) {
         if (e->d_name[0] == '.' || kindOf(dir, e) != Kind::File)
             return;
-        std::optional<QString> name = decoder.decode(e->d_name);
-        if (!name)
-            return;
-        const int count = m.matchCount(*name);
-        for (int i = 0; i < count; ++i)
-            names.append(*name);
+        QString name = nameOf(e);
+        if (const quint32 count = m.matchCount(name)) {
+            names.append(std::move(name));
+            copies.push_back(count);
+        }
     });
     if (!ok)
         return std::nullopt;
-    sortNames(names);
-    return names;
+    FileListing out;
+    out.names.reserve(names.size());
+    out.copies.reserve(copies.size());
+    for (qsizetype i : sortedOrder(names)) {
+        out.names.append(std::move(names[i]));
+        out.copies.push_back(copies[size_t(i)]);
+    }
+    if (cancel && cancel->load())
+        return std::nullopt;
+    return out;
+}
+
+bool isExistingFile(const QString& realPath)
+{
+    const std::optional<QByteArray> native = encodeNativeName(realPath);
+    struct stat st {};
+    return native && ::stat(native->constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::optional<QStringList> findSubfolders(const QString& realPath)

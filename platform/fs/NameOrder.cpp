@@ -18,9 +18,11 @@ bool localeHasCollation()
     return has;
 }
 
+// One per thread: folders are read on worker threads too, and a collator
+// sets itself up lazily on first use.
 const QCollator& collator()
 {
-    static const QCollator c = [] {
+    thread_local const QCollator c = [] {
         QCollator k{QLocale()};
         k.setCaseSensitivity(Qt::CaseInsensitive);
         k.setNumericMode(false);
@@ -57,10 +59,10 @@ int compareFoldedUnits(const QString& a, const QString& b)
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 template <typename Key>
-void sortByKeys(QStringList& names, const std::vector<Key>& keys, int (*cmp)(const Key&, const Key&))
+std::vector<qsizetype> orderByKeys(const QStringList& names, const std::vector<Key>& keys,
+                                   int (*cmp)(const Key&, const Key&))
 {
-    const qsizetype n = names.size();
-    std::vector<qsizetype> order(n);
+    std::vector<qsizetype> order(names.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         const int c = cmp(keys[a], keys[b]);
@@ -68,11 +70,7 @@ void sortByKeys(QStringList& names, const std::vector<Key>& keys, int (*cmp)(con
             return c < 0;
         return names[a] < names[b]; // names equal but for case: a fixed order
     });
-    QStringList sorted;
-    sorted.reserve(n);
-    for (qsizetype i : order)
-        sorted.append(std::move(names[i]));
-    names = std::move(sorted);
+    return order;
 }
 
 int compareCollationKeys(const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b); }
@@ -89,24 +87,35 @@ int compareNames(const QString& a, const QString& b)
 
 // One key per name, then plain key comparisons: the collator (or the
 // folding) runs n times instead of n log n.
-void sortNames(QStringList& names)
+std::vector<qsizetype> sortedOrder(const QStringList& names)
 {
-    if (names.size() < 2)
-        return;
     if (localeHasCollation()) {
         std::vector<QCollatorSortKey> keys;
         keys.reserve(names.size());
         for (const QString& s : names)
             keys.push_back(collator().sortKey(s));
-        sortByKeys(names, keys, compareCollationKeys);
-    } else {
-        // Folding while comparing costs less than a folded copy of each
-        // name (measured on 100,000 names).
-        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-            const int c = compareFoldedUnits(a, b);
-            return c != 0 ? c < 0 : a < b;
-        });
+        return orderByKeys(names, keys, compareCollationKeys);
     }
+    // Folding while comparing costs less than a folded copy of each name
+    // (measured on 100,000 names).
+    std::vector<qsizetype> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int c = compareFoldedUnits(names[a], names[b]);
+        return c != 0 ? c < 0 : names[a] < names[b];
+    });
+    return order;
+}
+
+void sortNames(QStringList& names)
+{
+    if (names.size() < 2)
+        return;
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (qsizetype i : sortedOrder(names))
+        sorted.append(std::move(names[i]));
+    names = std::move(sorted);
 }
 
 } // namespace vcl::fs

@@ -1,11 +1,15 @@
 #include "fs/Paths.h"
+#include "fs/FileNames.h"
 #include "fs/Volumes.h"
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <mutex>
+#include <unistd.h>
+#include <vector>
 
 namespace vcl::fs {
 
@@ -71,13 +75,28 @@ FolderState& state()
     return s;
 }
 
+// The working directory as bytes: Qt's own reading would turn a name that
+// is not UTF-8 into replacement characters, and the start folder with it.
+QString workingDirectory()
+{
+    std::vector<char> buf(4096);
+    while (buf.size() <= (1u << 20)) {
+        if (::getcwd(buf.data(), buf.size()))
+            return decodeNativeName(QByteArrayView(buf.data(), qsizetype(std::strlen(buf.data()))));
+        if (errno != ERANGE)
+            break;
+        buf.resize(buf.size() * 2);
+    }
+    return QDir::currentPath();
+}
+
 // Caller holds the lock.
 void initialiseLocked(FolderState& s)
 {
     if (s.initialised)
         return;
     s.initialised = true;
-    s.start = toDrivePath(QDir::currentPath()).value_or(QStringLiteral("C:\\"));
+    s.start = toDrivePath(workingDirectory()).value_or(QStringLiteral("C:\\"));
     s.current = s.start;
     if (isLetterDrive(s.start))
         s.perDrive[s.start[0].toUpper()] = s.start;
@@ -218,7 +237,7 @@ std::optional<QString> toRealPath(const QString& drivePath)
             return std::nullopt;
         if (!real.endsWith(u'/'))
             real += u'/';
-        real += p;
+        real += realNameFromDrive(p);
     }
     return real;
 }
@@ -239,10 +258,9 @@ std::optional<QString> toDrivePath(const QString& realPath)
     if (!best)
         return std::nullopt;
     const QString rel = best->root == QLatin1String("/") ? clean.mid(1) : clean.mid(best->root.size() + 1);
-    const QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
-    for (const QString& p : parts)
-        if (p.contains(u'\\') || p.contains(u':'))
-            return std::nullopt;
+    QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
+    for (QString& p : parts)
+        p = driveNameFromReal(p);
     return QString(best->letter) + QStringLiteral(":\\") + parts.join(u'\\');
 }
 
@@ -276,7 +294,8 @@ std::optional<QString> enterableFolder(const QString& drivePath)
     const std::optional<QString> real = toRealPath(drivePath);
     if (!real)
         return std::nullopt;
-    DIR* dir = ::opendir(QFile::encodeName(*real).constData());
+    const std::optional<QByteArray> native = encodeNativeName(*real);
+    DIR* dir = native ? ::opendir(native->constData()) : nullptr;
     if (!dir)
         return std::nullopt;
     ::closedir(dir);

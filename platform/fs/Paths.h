@@ -35,11 +35,13 @@ bool isDriveRoot(const QString& path);
 // upper case and there is no trailing "\" except at a root.
 QString expandDrivePath(const QString& text);
 
-// Absolute drive form to real path; none for an unknown or not-ready drive,
-// or a name with "/" in it. Does not check that the path exists.
+// Absolute drive form to real path (fs/FileNames.h: open it by its bytes,
+// never through QFile's own name encoding); none for an unknown or not-ready
+// drive, or a name with "/" in it. Does not check that the path exists.
 std::optional<QString> toRealPath(const QString& drivePath);
-// Real path to drive form under the drive with the longest matching root;
-// none when a component holds "\" or ":", which the drive form can't show.
+// Real path to drive form under the drive with the longest matching root; a
+// "\" or ":" inside a name is carried (fs/FileNames.h). None when no drive
+// holds the path.
 std::optional<QString> toDrivePath(const QString& realPath);
 
 // ---- current folders (drive form)

@@ -1,9 +1,11 @@
 #include "fs/Volumes.h"
+#include "fs/FileNames.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 #include <libmount.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -95,6 +97,73 @@ Drive makeDrive(QChar letter, const VolumeInfo& v, DriveType type)
 
 std::mutex g_providerLock;
 VolumeProvider g_provider;
+DriveLetters g_letters; // under g_providerLock
+
+constexpr qsizetype kRememberedMounts = 64;
+
+// The letter for a volume seen for the first time: the first one neither
+// present nor remembered, else the first one not present, taken from the
+// volume gone that held it.
+std::optional<QChar> freeLetter(const QList<Drive>& present, const DriveLetters& letters)
+{
+    const auto isPresent = [&](char16_t l) {
+        return std::any_of(present.begin(), present.end(), [&](const Drive& d) { return d.letter == QChar(l); });
+    };
+    const auto isRemembered = [&](char16_t l) {
+        return std::any_of(letters.given.begin(), letters.given.end(),
+                           [&](const auto& g) { return g.second == QChar(l); });
+    };
+    for (char16_t l = u'D'; l <= u'Z'; ++l)
+        if (!isPresent(l) && !isRemembered(l))
+            return QChar(l);
+    for (char16_t l = u'D'; l <= u'Z'; ++l)
+        if (!isPresent(l))
+            return QChar(l);
+    return std::nullopt;
+}
+
+void lettersInOrder(QList<Drive>& drives, const QList<std::pair<VolumeInfo, DriveType>>& others)
+{
+    char16_t letter = u'D';
+    for (const auto& [v, type] : others) {
+        if (letter > u'Z')
+            break;
+        drives.append(makeDrive(QChar(letter++), v, type));
+    }
+}
+
+void lettersKept(QList<Drive>& drives, const QList<std::pair<VolumeInfo, DriveType>>& others, DriveLetters& letters)
+{
+    QList<Drive> placed;
+    QList<std::pair<VolumeInfo, DriveType>> fresh;
+    for (const auto& entry : others) {
+        const auto known = std::find_if(letters.given.begin(), letters.given.end(),
+                                        [&](const auto& g) { return g.first == entry.first.mountPoint; });
+        if (known != letters.given.end())
+            placed.append(makeDrive(known->second, entry.first, entry.second));
+        else
+            fresh.append(entry);
+    }
+    for (const auto& [v, type] : fresh) {
+        const std::optional<QChar> letter = freeLetter(placed, letters);
+        if (!letter)
+            break;
+        letters.given.removeIf([&](const auto& g) { return g.second == *letter; });
+        letters.given.append({v.mountPoint, *letter});
+        placed.append(makeDrive(*letter, v, type));
+    }
+    // Volumes gone long ago make way once the list is long.
+    for (qsizetype i = 0; letters.given.size() > kRememberedMounts && i < letters.given.size();) {
+        const QString& mp = letters.given[i].first;
+        const bool present = std::any_of(placed.begin(), placed.end(), [&](const Drive& d) { return d.root == mp; });
+        if (present)
+            ++i;
+        else
+            letters.given.removeAt(i);
+    }
+    std::sort(placed.begin(), placed.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+    drives += placed;
+}
 
 // The block device's own "removable" flag; a partition carries it on its
 // parent device.
@@ -144,7 +213,7 @@ QString remoteNameFromSource(const QString& device)
     return s.size() > 2 ? s : QString();
 }
 
-QList<Drive> drivesFromVolumes(const QList<VolumeInfo>& volumes)
+QList<Drive> drivesFromVolumes(const QList<VolumeInfo>& volumes, DriveLetters* letters)
 {
     QList<Drive> drives;
     // A mount point mounted over again shows its last mount only.
@@ -178,12 +247,10 @@ QList<Drive> drivesFromVolumes(const QList<VolumeInfo>& volumes)
 
     std::sort(others.begin(), others.end(),
               [](const auto& a, const auto& b) { return a.first.mountPoint < b.first.mountPoint; });
-    char16_t letter = u'D';
-    for (const auto& [v, type] : others) {
-        if (letter > u'Z')
-            break;
-        drives.append(makeDrive(QChar(letter++), v, type));
-    }
+    if (letters)
+        lettersKept(drives, others, *letters);
+    else
+        lettersInOrder(drives, others);
     return drives;
 }
 
@@ -198,7 +265,8 @@ QList<VolumeInfo> systemVolumes()
         libmnt_fs* fs = nullptr;
         while (it && mnt_table_next_fs(table, it, &fs) == 0) {
             VolumeInfo v;
-            v.mountPoint = QString::fromUtf8(mnt_fs_get_target(fs));
+            const char* target = mnt_fs_get_target(fs);
+            v.mountPoint = target ? decodeNativeName(QByteArrayView(target, qsizetype(std::strlen(target)))) : QString();
             v.fsType = QString::fromUtf8(mnt_fs_get_fstype(fs));
             v.device = QString::fromUtf8(mnt_fs_get_source(fs));
             if (v.mountPoint.isEmpty() || isSystemType(v.fsType) || isSystemMountPoint(v.mountPoint))
@@ -207,8 +275,8 @@ QList<VolumeInfo> systemVolumes()
             // asked of a network volume here.
             if (!isNetworkType(v.fsType)) {
                 struct stat st {};
-                const QByteArray mp = QFile::encodeName(v.mountPoint);
-                v.rootIsDirectory = ::stat(mp.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+                const QByteArray mp = encodeNativeName(v.mountPoint).value_or(QByteArray());
+                v.rootIsDirectory = !mp.isEmpty() && ::stat(mp.constData(), &st) == 0 && S_ISDIR(st.st_mode);
                 v.removable = deviceIsRemovable(v.device);
                 if (v.rootIsDirectory) {
                     QStorageInfo info(v.mountPoint);
@@ -228,6 +296,7 @@ VolumeProvider setVolumeProvider(VolumeProvider provider)
     std::lock_guard lock(g_providerLock);
     VolumeProvider old = std::move(g_provider);
     g_provider = std::move(provider);
+    g_letters = {};
     return old;
 }
 
@@ -238,7 +307,9 @@ QList<Drive> currentDrives()
         std::lock_guard lock(g_providerLock);
         provider = g_provider;
     }
-    return drivesFromVolumes(provider ? provider() : systemVolumes());
+    const QList<VolumeInfo> volumes = provider ? provider() : systemVolumes();
+    std::lock_guard lock(g_providerLock);
+    return drivesFromVolumes(volumes, &g_letters);
 }
 
 std::optional<Drive> driveByLetter(QChar letter)

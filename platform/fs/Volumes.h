@@ -1,7 +1,9 @@
 #pragma once
 // Drives over the mounted volumes. This system has no drive letters: the
-// root file system is C:, and every other volume a user would browse gets
-// the next free letter in the order of its mount point.
+// root file system is C:, and the other volumes a user would browse get
+// D:, E:, ... in the order of their mount points. While the program runs a
+// letter stays with its mount point: a volume mounted later takes the first
+// letter free, so no path already shown comes to mean another volume.
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -32,19 +34,28 @@ struct Drive {
     bool ready = true;
 };
 
-// The drive table for a list of volumes. Pure: no file-system access.
-QList<Drive> drivesFromVolumes(const QList<VolumeInfo>& volumes);
+// The letters given so far, by mount point; those of volumes gone are kept
+// while letters remain, so a volume mounted again gets its letter back.
+struct DriveLetters {
+    QList<std::pair<QString, QChar>> given; // oldest first
+};
+
+// The drive table for a list of volumes. Pure: no file-system access. With
+// `letters`, the letters given before are kept and the table updated.
+QList<Drive> drivesFromVolumes(const QList<VolumeInfo>& volumes, DriveLetters* letters = nullptr);
 
 // The volumes mounted on this machine.
 QList<VolumeInfo> systemVolumes();
 
 // The drive table the program sees: from systemVolumes() unless a provider
-// was installed. Read afresh on every call; the mount table is small.
+// was installed. Read afresh on every call (the mount table is small), with
+// the letters of the run so far.
 QList<Drive> currentDrives();
 std::optional<Drive> driveByLetter(QChar letter);
 
-// Replaces where the volumes come from (tests simulate drives with it).
-// Returns the previous provider; an empty function restores the real one.
+// Replaces where the volumes come from (tests simulate drives with it), and
+// forgets the letters given. Returns the previous provider; an empty function
+// restores the real one.
 using VolumeProvider = std::function<QList<VolumeInfo>()>;
 VolumeProvider setVolumeProvider(VolumeProvider provider);
 

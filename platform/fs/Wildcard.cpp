@@ -1,4 +1,5 @@
 #include "fs/Wildcard.h"
+#include <QHash>
 
 namespace vcl::fs {
 
@@ -162,19 +163,33 @@ bool WildcardPattern::matchGeneral(const QString& name) const
     }
 }
 
+// The folded text is the key: two pieces with the same one match the same
+// names. "*.*" reads as "*", so it joins that piece too.
 FileMask::FileMask(const QString& mask)
 {
-    const QStringList pieces = mask.split(u';', Qt::KeepEmptyParts);
-    m_pieces.reserve(pieces.size());
-    for (const QString& piece : pieces)
-        m_pieces.emplace_back(piece);
+    QHash<QString, size_t> seen;
+    for (QStringView piece : QStringView(mask).split(u';')) {
+        if (piece.isEmpty())
+            continue;
+        QString key = piece == u"*.*" ? QStringLiteral("*") : piece.toString();
+        for (QChar& c : key)
+            c = fold(c);
+        const auto found = seen.constFind(key);
+        if (found != seen.constEnd()) {
+            ++m_pieces[*found].repeats;
+            continue;
+        }
+        seen.insert(key, m_pieces.size());
+        m_pieces.push_back({WildcardPattern(piece.toString()), 1});
+    }
 }
 
-int FileMask::matchCount(const QString& name) const
+quint32 FileMask::matchCount(const QString& name) const
 {
-    int count = 0;
-    for (const WildcardPattern& p : m_pieces)
-        count += p.matches(name) ? 1 : 0;
+    quint32 count = 0;
+    for (const Piece& p : m_pieces)
+        if (p.pattern.matches(name))
+            count += p.repeats;
     return count;
 }
 

@@ -31,17 +31,23 @@ private:
 };
 
 // A mask such as "*.bmp;*.ico": split at every ";" and only there. Blanks are
-// part of the pieces and an empty piece matches nothing.
+// part of the pieces and an empty piece matches nothing. Pieces that match
+// alike (equal but for case) are matched once and counted by their number,
+// so a pasted mask of a thousand repeats costs what one piece does.
 class FileMask {
 public:
     explicit FileMask(const QString& mask);
     // How many pieces the name matches; a name matching two pieces is listed
     // twice by the file list.
-    int matchCount(const QString& name) const;
+    quint32 matchCount(const QString& name) const;
     bool matches(const QString& name) const { return matchCount(name) > 0; }
 
 private:
-    std::vector<WildcardPattern> m_pieces;
+    struct Piece {
+        WildcardPattern pattern;
+        quint32 repeats;
+    };
+    std::vector<Piece> m_pieces;
 };
 
 bool matchesWildcard(const QString& name, const QString& pattern);

@@ -2,10 +2,13 @@
 #include "base/Exceptions.h"
 #include "codecs/BmpDecoder.h"
 #include "graphics/DecodedImage.h"
+#include "codecs/SizeLimits.h"
+#include "graphics/PictureFile.h"
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstring>
 #include <vector>
 
 namespace vcl {
@@ -48,9 +51,14 @@ QImage toQImage(kelpora::codec::DecodedBitmap&& d)
 {
     if (d.format == kelpora::codec::PixelFormat::Empty || !d.pixels)
         return QImage();
+    // The QImage takes the pixels over, with the decoder's own way to free them.
+    const auto release = d.pixels.get_deleter();
     uint8_t* data = d.pixels.release();
-    QImage img(data, d.width, d.height, static_cast<qsizetype>(d.stride), qtFormat(d.format),
-               [](void* p) { std::free(p); }, data);
+    QImage img(data, d.width, d.height, static_cast<qsizetype>(d.stride), qtFormat(d.format), release, data);
+    if (img.isNull()) {
+        release(data);
+        return img;
+    }
     if (!d.palette.empty()) {
         QList<QRgb> table(d.palette.begin(), d.palette.end());
         img.setColorTable(table);
@@ -58,40 +66,139 @@ QImage toQImage(kelpora::codec::DecodedBitmap&& d)
     return img;
 }
 
-namespace {
-QImage decodeOrRaise(kelpora::codec::ByteSource& src)
+QImage readImageStream(const QByteArray& bytes, const char* format, const QSize& expected, StreamOutcome* outcome)
 {
-    auto r = kelpora::codec::decodeBmp(src);
-    if (auto* e = std::get_if<kelpora::codec::DecodeError>(&r))
-        raise(*e);
-    return toQImage(std::move(std::get<kelpora::codec::DecodedBitmap>(r)));
+    using kelpora::codec::detail::kMaxDecodedBytes;
+    using kelpora::codec::detail::kMaxPixels;
+    // Qt's own guard against bombs, at the limits every other picture has.
+    QImageReader::setAllocationLimit(int(kMaxDecodedBytes >> 20));
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device, format);
+    reader.setDecideFormatFromContent(false);
+    const QSize declared = reader.size();
+    auto fail = [&](StreamOutcome o) {
+        if (outcome)
+            *outcome = o;
+        return QImage();
+    };
+    if (!declared.isValid())
+        return fail(StreamOutcome::NotAPicture);
+    if (expected.isValid() && declared != expected)
+        return fail(StreamOutcome::SizeMismatch);
+    if (uint64_t(declared.width()) * uint64_t(declared.height()) > kMaxPixels
+        || uint64_t(declared.width()) * uint64_t(declared.height()) * 4 > kMaxDecodedBytes)
+        return fail(StreamOutcome::TooLarge);
+    QImage img = reader.read();
+    if (img.isNull())
+        return fail(StreamOutcome::Broken);
+    if (outcome)
+        *outcome = StreamOutcome::Decoded;
+    return img;
 }
+
+namespace {
+
+// A picture of the given size in colour 0, black: fresh zero memory
+// where it is large, so that it costs nothing until drawn.
+QImage colourZero(int width, int height)
+{
+    kelpora::codec::DecodedBitmap d;
+    d.width = width;
+    d.height = height;
+    d.stride = size_t(width) * 4;
+    d.format = kelpora::codec::PixelFormat::Xrgb32;
+    const auto memory = kelpora::codec::allocatePixelMemory(d.stride * size_t(height));
+    d.pixels.reset(memory.data);
+    if (!d.pixels)
+        throw EOSError::notEnoughMemory();
+    if (!memory.zeroed)
+        std::memset(d.pixels.get(), 0, d.stride * size_t(height));
+    return toQImage(std::move(d));
+}
+
+// A .bmp file whose pixels are a PNG or JPEG file, through Qt's readers.
+// The stream must say the size the header says; a stream that can't be
+// decoded, cut short ones among them, shows colour 0.
+QImage decodeEmbedded(kelpora::codec::ByteSource& src, const kelpora::codec::EmbeddedImage& e)
+{
+    if (e.width == 0 || e.height == 0)
+        return QImage();
+    using kelpora::codec::detail::kMaxDecodedBytes;
+    if (e.length > kMaxDecodedBytes)
+        throw EOSError::notEnoughMemory();
+    QByteArray bytes(qsizetype(e.length), Qt::Uninitialized);
+    if (e.length > 0 && !src.readAt(e.offset, bytes.data(), size_t(e.length)))
+        throw EReadError();
+    const bool png = e.kind == kelpora::codec::EmbeddedImage::Kind::Png;
+    StreamOutcome outcome = StreamOutcome::NotAPicture;
+    QImage img = readImageStream(bytes, png ? "png" : "jpeg", QSize(e.width, e.height), &outcome);
+    // A stream that starts as its kind does but breaks off, even before its
+    // own size, is short pixel data; anything else is not the picture.
+    const QByteArray signature = png ? QByteArray("\x89PNG\r\n\x1A\n", 8) : QByteArray("\xFF\xD8\xFF", 3);
+    switch (outcome) {
+    case StreamOutcome::Decoded: return img;
+    case StreamOutcome::NotAPicture:
+        if (!bytes.startsWith(signature))
+            throw EInvalidGraphic::badBitmap();
+        break;
+    case StreamOutcome::SizeMismatch: throw EInvalidGraphic::badBitmap();
+    case StreamOutcome::TooLarge: throw EOSError::notEnoughMemory();
+    case StreamOutcome::Broken: break;
+    }
+    return colourZero(e.width, e.height);
+}
+
+struct Decoded {
+    QImage image;
+    int width = 0, height = 0;
+};
+
+Decoded decodeOrRaise(kelpora::codec::ByteSource& src)
+{
+    using namespace kelpora::codec;
+    auto r = decodeBmp(src);
+    if (auto* e = std::get_if<DecodeError>(&r)) {
+        if (*e != DecodeError::Unsupported)
+            raise(*e);
+        auto embedded = findEmbeddedImage(src);
+        if (auto* why = std::get_if<DecodeError>(&embedded))
+            raise(*why);
+        const EmbeddedImage& image = std::get<EmbeddedImage>(embedded);
+        return {decodeEmbedded(src, image), image.width, image.height};
+    }
+    DecodedBitmap& bm = std::get<DecodedBitmap>(r);
+    const int w = bm.width, h = bm.height;
+    return {toQImage(std::move(bm)), w, h};
+}
+
 } // namespace
 
 void TBitmap::LoadFromFile(const QString& path)
 {
+    Decoded d;
     // Built-in resources are read whole; files are read in place, row by row.
     if (path.startsWith(u':')) {
         const QByteArray bytes = readWholeFile(path, 64 << 20);
         kelpora::codec::MemorySource src(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
-        m_image = decodeOrRaise(src);
-        return;
+        d = decodeOrRaise(src);
+    } else {
+        const PictureFile file(path);
+        kelpora::codec::FileSource src(file.fd());
+        d = decodeOrRaise(src);
     }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFOpenError(path);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    kelpora::codec::FileSource src(fd);
-    m_image = decodeOrRaise(src);
+    m_image = std::move(d.image);
+    m_width = d.width;
+    m_height = d.height;
 }
 
 std::unique_ptr<TGraphic> TBitmap::shareImage() const
 {
     auto b = std::make_unique<TBitmap>();
     b->m_image = m_image;
+    b->m_width = m_width;
+    b->m_height = m_height;
     return b;
 }
 
@@ -169,6 +276,12 @@ QImage sampleNearest(const QImage& src, const QRect& dest, const QRect& visibleI
 
 QByteArray readWholeFile(const QString& path, qint64 maxBytes)
 {
+    if (!path.startsWith(u':')) {
+        const PictureFile file(path);
+        if (file.size() > maxBytes)
+            throw EOSError::notEnoughMemory();
+        return file.read(0, file.size());
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw EFOpenError(path);

@@ -7,8 +7,9 @@ namespace vcl {
 class TBitmap : public TGraphic {
 public:
     TBitmap() = default;
-    int Width() const override { return m_image.width(); }
-    int Height() const override { return m_image.height(); }
+    // A 0 x N or N x 0 bitmap has no pixels but keeps its size.
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
     bool Empty() const override { return m_image.isNull(); }
     void LoadFromFile(const QString& path) override;
     void Draw(QPainter& p, const QRect& dest) const override;
@@ -16,10 +17,16 @@ public:
 
     // The pixels at the file's own depth (QImage shares them by reference).
     const QImage& image() const { return m_image; }
-    void setImage(const QImage& image) { m_image = image; }
+    void setImage(const QImage& image)
+    {
+        m_image = image;
+        m_width = image.width();
+        m_height = image.height();
+    }
 
 private:
     QImage m_image;
+    int m_width = 0, m_height = 0;
 };
 
 // Samples the part of `src` scaled into `dest` that falls inside `visible`,

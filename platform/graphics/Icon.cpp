@@ -2,7 +2,9 @@
 #include "base/Exceptions.h"
 #include "codecs/IconDecoder.h"
 #include "graphics/DecodedImage.h"
+#include "graphics/PictureFile.h"
 #include <QPainter>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -35,18 +37,57 @@ ImageSource setDefaultApplicationIcon(ImageSource source)
 int smallIconSize() { return 16; }
 int screenBitsPerPixel() { return 32; }
 
-void TIcon::LoadFromFile(const QString& path)
+namespace {
+
+kelpora::codec::IconDirectory parseOrRaise(const QByteArray& bytes, qint64 fileSize)
 {
-    auto data = std::make_shared<Data>();
-    data->bytes = readWholeFile(path, kMaxIconFile);
-    kelpora::codec::MemorySource src(reinterpret_cast<const uint8_t*>(data->bytes.constData()), data->bytes.size());
+    // The directory is judged against the whole file's size, though only
+    // its first bytes are at hand yet.
+    struct Prefix : kelpora::codec::MemorySource {
+        Prefix(const QByteArray& b, qint64 size)
+            : MemorySource(reinterpret_cast<const uint8_t*>(b.constData()), size_t(b.size())), fileSize(uint64_t(size)) {}
+        uint64_t size() const override { return fileSize; }
+        uint64_t fileSize;
+    } src(bytes, fileSize);
     auto r = kelpora::codec::parseIconDirectory(src);
     if (auto* e = std::get_if<kelpora::codec::DecodeError>(&r)) {
         if (*e == kelpora::codec::DecodeError::Truncated || *e == kelpora::codec::DecodeError::ReadError)
             throw EReadError();
         throw EInvalidGraphic::badIcon();
     }
-    data->dir = std::get<kelpora::codec::IconDirectory>(std::move(r));
+    return std::get<kelpora::codec::IconDirectory>(std::move(r));
+}
+
+} // namespace
+
+void TIcon::LoadFromFile(const QString& path)
+{
+    if (path.startsWith(u':')) {
+        auto data = std::make_shared<Data>();
+        data->bytes = readWholeFile(path, kMaxIconFile);
+        data->dir = parseOrRaise(data->bytes, data->bytes.size());
+        m_data = std::move(data);
+        return;
+    }
+    // The header and the directory first, then no more of the file than
+    // the directory's images reach.
+    const PictureFile file(path);
+    constexpr qint64 kHeader = 6, kEntry = 16;
+    QByteArray head = file.read(0, kHeader);
+    if (head.size() < kHeader)
+        throw EReadError();
+    if ((quint8(head[2]) | quint8(head[3]) << 8) > 1)
+        throw EInvalidGraphic::badIcon(); // a cursor or not an icon at all: nothing more to read
+    const qint64 count = quint8(head[4]) | quint16(quint8(head[5])) << 8;
+    head += file.read(kHeader, count * kEntry);
+    auto data = std::make_shared<Data>();
+    data->dir = parseOrRaise(head, file.size());
+    qint64 end = head.size();
+    for (const auto& e : data->dir.entries)
+        end = std::max(end, std::min<qint64>(file.size(), qint64(e.imageOffset) + qint64(e.bytesInRes)));
+    if (end > kMaxIconFile)
+        throw EOSError::notEnoughMemory();
+    data->bytes = head + file.read(head.size(), end - head.size());
     m_data = std::move(data);
 }
 
@@ -75,7 +116,7 @@ void TIcon::makeImage(int askedSize) const
     if (kelpora::codec::iconImageIsPng(src, entry)) {
         const qint64 end = qint64(entry.imageOffset) + entry.bytesInRes;
         if (end <= d.bytes.size())
-            img = QImage::fromData(QByteArrayView(d.bytes).sliced(entry.imageOffset, entry.bytesInRes), "PNG");
+            img = readImageStream(d.bytes.sliced(entry.imageOffset, entry.bytesInRes), "png", QSize());
     } else {
         auto r = kelpora::codec::decodeIconImage(src, entry);
         if (auto* bmp = std::get_if<kelpora::codec::DecodedBitmap>(&r))

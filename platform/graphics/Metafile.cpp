@@ -1,5 +1,6 @@
 #include "graphics/Metafile.h"
 #include "base/Exceptions.h"
+#include "graphics/PictureFile.h"
 #include "metafile/Metafile.h"
 #include <QGuiApplication>
 #include <QPainter>
@@ -35,9 +36,39 @@ int screenDpi()
 int TMetafile::Width() const { return m_data ? kelpora::mf::pixelSize(*m_data, screenDpi()).width() : 0; }
 int TMetafile::Height() const { return m_data ? kelpora::mf::pixelSize(*m_data, screenDpi()).height() : 0; }
 
+namespace {
+
+// Whether the first bytes can begin a metafile at all: an enhanced header
+// (record type 1, " EMF" at offset 40, more than 100 bytes in all) or the
+// placeable key. Anything else is refused before the rest is read.
+bool mayBeMetafile(const QByteArray& head, qint64 fileSize)
+{
+    auto le32 = [&](int at) {
+        return quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8 | quint32(quint8(head[at + 2])) << 16
+            | quint32(quint8(head[at + 3])) << 24;
+    };
+    constexpr quint32 kEmrHeader = 1, kPlaceableKey = 0x9AC6CDD7;
+    if (fileSize > 100 && head.size() >= 44 && le32(0) == kEmrHeader && head.mid(40, 4) == " EMF")
+        return true;
+    return head.size() >= 4 && le32(0) == kPlaceableKey;
+}
+
+} // namespace
+
 void TMetafile::LoadFromFile(const QString& path)
 {
-    const QByteArray bytes = readWholeFile(path, kMaxMetafile);
+    QByteArray bytes;
+    if (path.startsWith(u':')) {
+        bytes = readWholeFile(path, kMaxMetafile);
+    } else {
+        const PictureFile file(path);
+        bytes = file.read(0, 44);
+        if (!mayBeMetafile(bytes, file.size()))
+            throw EInvalidGraphic::badMetafile();
+        if (file.size() > kMaxMetafile)
+            throw EOSError::notEnoughMemory();
+        bytes += file.read(bytes.size(), file.size() - bytes.size());
+    }
     auto data = kelpora::mf::loadMetafile(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
     if (!data)
         throw EInvalidGraphic::badMetafile();

@@ -76,7 +76,8 @@ QImage render(const MetafileRenderCache::Job& job)
     image.fill(job.beneath);
     QPainter p(&image);
     p.translate(-job.covered.topLeft());
-    kelpora::mf::play(p, *job.data, QRect(0, 0, job.destSize.width() - 1, job.destSize.height() - 1), &job.cancel);
+    kelpora::mf::play(p, *job.data, QRect(0, 0, job.destSize.width() - 1, job.destSize.height() - 1), job.beneath,
+                      &job.cancel);
     return image;
 }
 

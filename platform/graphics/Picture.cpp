@@ -1,5 +1,6 @@
 #include "graphics/Picture.h"
 #include "base/Exceptions.h"
+#include "fs/FileNames.h"
 #include "fs/Paths.h"
 
 namespace vcl {
@@ -21,14 +22,15 @@ void TPicture::LoadFromFile(const QString& path)
         g = std::make_unique<TMetafile>();
     else
         throw EInvalidGraphic::unknownExtension(ext);
-    // The path is in drive form; messages name it as the user knows it.
+    // The path is in drive form; messages name it as the user knows it,
+    // as the lists show it.
     const std::optional<QString> real = fs::toRealPath(path);
     if (!real)
-        throw EFOpenError(path);
+        throw EFOpenError(fs::shownText(path));
     try {
         g->LoadFromFile(*real);
     } catch (const EFOpenError&) {
-        throw EFOpenError(path);
+        throw EFOpenError(fs::shownText(path));
     }
     m_graphic = std::move(g);
     changed();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <fstream>
 #include <unistd.h>
 
 using namespace kelpora::codec;
@@ -46,6 +48,23 @@ BmpShape withPalette(BmpShape s, std::vector<uint32_t> palette, uint32_t headerS
     return s;
 }
 
+// The same 3 x 2 picture at 64 bits: each pixel B, G, R, A as stored.
+BmpShape picture64(std::vector<std::array<int16_t, 4>> top, std::vector<std::array<int16_t, 4>> bottom)
+{
+    BmpShape s;
+    s.width = 3;
+    s.height = 2;
+    s.bits = 64;
+    for (const auto* row : {&bottom, &top}) {
+        for (const auto& px : *row)
+            for (int16_t v : px)
+                put16(s.pixels, uint16_t(v));
+        put16(s.pixels, 0); // three 8-byte pixels, padded to a multiple of 4 already
+        s.pixels.resize(s.pixels.size() - 2);
+    }
+    return s;
+}
+
 std::vector<FormatCase> formatCases()
 {
     const std::vector<uint32_t> pal = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0, 0,
@@ -84,6 +103,13 @@ std::vector<FormatCase> formatCases()
         {"16 v5 alpha 4-4-4-4",
          with(picture(16, {0xFF00, 0x00F0, 0x000F}, {0x0FFF, 0x8888, 0}), 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, 124),
          PixelFormat::Argb32, {R, 0x0000FF00, 0x000000FF, 0x00FFFFFF, 0x88888888, 0}},
+        {"2bit palette of 4", withPalette(picture(2, {3, 2, 1}, {0, 1, 3}), {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}),
+         PixelFormat::Indexed8, {G, R, W, K, W, G}},
+        // Linear light, 8192 = 1.0: 0.5 is sRGB 188; out of range clamps;
+        // alpha is scaled as it stands.
+        {"64 linear light to sRGB, alpha kept", picture64({{0, 0, 8192, 8192}, {4096, 4096, 4096, 4096}, {-5, 9000, 0, 0}},
+                                                          {{0, 0, 0, 8192}, {8192, 8192, 8192, 8192}, {0, 8192, 0, 2048}}),
+         PixelFormat::Argb32, {R, 0x80BCBCBC, 0x0000FF00, K, W, 0x4000FF00}},
         {"24", picture(24, {0xFF0000, 0x00FF00, 0x0000FF}, {0x123456, 0, 0xFFFFFF}), PixelFormat::Bgr24,
          {R, G, B, X, K, W}},
         {"32 rgb ignores the fourth byte", picture(32, {0x00FF0000, 0x7F00FF00, 0xFF0000FF}, {0x12123456, 0, 0}),
@@ -150,12 +176,18 @@ TEST(BmpDecoder, RefusesWhatItCannotRead)
     rleTopDown.height = -2;
     auto rle4As8 = rle8;
     rle4As8.compression = 2;
-    auto huffman = picture(1, {0, 1, 0}, {1, 0, 1});
-    huffman.headerSize = 64;
-    huffman.compression = 3;
+    auto huffman8 = picture(8, {0, 1, 0}, {1, 0, 1});
+    huffman8.headerSize = 64;
+    huffman8.compression = 3;
+    auto huffmanTopDown = picture(1, {0, 1, 0}, {1, 0, 1});
+    huffmanTopDown.headerSize = 64;
+    huffmanTopDown.compression = 3;
+    huffmanTopDown.height = -2;
+    auto rle24On8 = huffman8;
+    rle24On8.compression = 4;
     auto jpeg = picture(24, {0, 0, 0}, {0, 0, 0});
     jpeg.compression = 4;
-    auto bits2 = picture(2, {0, 1, 2}, {3, 2, 1});
+    auto bitfields64 = with(picture(64, {0, 0, 0}, {0, 0, 0}), 3, {0xFF0000, 0xFF00, 0xFF});
     auto bitfields24 = with(picture(24, {0, 0, 0}, {0, 0, 0}), 3, {0xFF0000, 0xFF00, 0xFF});
     const std::vector<ErrorCase> cases = {
         {"1 byte", Bytes{'B'}, DecodeError::Truncated},
@@ -169,11 +201,14 @@ TEST(BmpDecoder, RefusesWhatItCannotRead)
         {"unknown header size", patched(good, 14, {66}), DecodeError::Malformed},
         {"30000 bits", patched(good, 28, {0x30, 0x75}), DecodeError::Malformed},
         {"no bits", patched(good, 28, {0, 0}), DecodeError::Malformed},
-        {"2 bits", buildBmp(bits2), DecodeError::Unsupported},
         {"run-length top-down", buildBmp(rleTopDown), DecodeError::Malformed},
         {"4-bit runs on 8 bits", buildBmp(rle4As8), DecodeError::Malformed},
         {"bit-fields on 24 bits", buildBmp(bitfields24), DecodeError::Malformed},
-        {"os2 huffman", buildBmp(huffman), DecodeError::Unsupported},
+        {"huffman on 8 bits", buildBmp(huffman8), DecodeError::Malformed},
+        {"huffman top-down", buildBmp(huffmanTopDown), DecodeError::Malformed},
+        {"24-bit runs on 8 bits", buildBmp(rle24On8), DecodeError::Malformed},
+        {"bit-fields on 64 bits", buildBmp(bitfields64), DecodeError::Malformed},
+        // Left to the caller, which has a JPEG reader (findEmbeddedImage).
         {"jpeg inside", buildBmp(jpeg), DecodeError::Unsupported},
         {"cmyk", patched(good, 30, {11}), DecodeError::Unsupported},
     };
@@ -225,6 +260,11 @@ TEST(BmpDecoder, MissingPixelDataShowsColourZero)
          {W, W, W, W, K, K}},
         {"32-bit missing pixels are opaque black", picture(32, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0xFFFFFF, 0, 0}), 6,
          {K, K, K, W, K, K}},
+        // With alpha of their own, value 0 is transparent black.
+        {"alpha missing pixels are value 0",
+         with(picture(32, {0x80FFFFFF, 0x80FFFFFF, 0x80FFFFFF}, {0x80FFFFFF, 0, 0}), 3,
+              {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 124),
+         6, {0, 0, 0, 0x80FFFFFF, 0, 0}},
         {"4-bit half a byte", withPalette(picture(4, {1, 1, 1}, {1, 1, 1}), {0, 0xFFFFFF}), 1,
          {K, K, K, W, W, K}},
         {"no pixel data at all", withPalette(picture(8, {1, 1, 1}, {1, 1, 1}), {0, 0xFFFFFF}), 0,
@@ -275,35 +315,73 @@ TEST(BmpDecoder, ColourTableLimits)
     EXPECT_EQ(pixelAt(std::get<DecodedBitmap>(r), 0, 0), K | 0xFF0000);
 }
 
-TEST(BmpDecoder, TooLargeIsRefusedBeforeAllocating)
+long residentKb()
 {
-    auto header = [](int32_t w, int32_t h, uint16_t bits, uint32_t compression, size_t dataBytes) {
-        BmpShape s;
-        s.width = w;
-        s.height = h;
-        s.bits = bits;
-        s.compression = compression;
-        if (bits <= 8)
-            s.palette = {0, 0xFFFFFF};
-        s.pixels.assign(dataBytes, 0);
-        return buildBmp(s);
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+Bytes headerOnly(int32_t w, int32_t h, uint16_t bits, uint32_t compression, size_t dataBytes)
+{
+    BmpShape s;
+    s.width = w;
+    s.height = h;
+    s.bits = bits;
+    s.compression = compression;
+    if (bits <= 8)
+        s.palette = {0, 0xFFFFFF};
+    s.pixels.assign(dataBytes, 0xFF);
+    return buildBmp(s);
+}
+
+std::string outcome(const Bytes& f)
+{
+    auto r = decode(f);
+    return std::holds_alternative<DecodeError>(r) ? std::string(errorName(std::get<DecodeError>(r))) : std::string("ok");
+}
+
+// Only what can't be shown at all is refused; how much data the file has
+// does not matter.
+TEST(BmpDecoder, TooLargeIsOnlyWhatCannotBeShown)
+{
+    EXPECT_EQ(outcome(headerOnly(100000, 100000, 24, 0, 100)), "TooLarge");
+    EXPECT_EQ(outcome(headerOnly(3000000, 2000000, 24, 0, 100)), "TooLarge");
+    EXPECT_EQ(outcome(headerOnly(2000000000, 1, 32, 0, 100)), "TooLarge");
+    EXPECT_EQ(outcome(headerOnly(16385, 16385, 8, 1, 100)), "TooLarge");   // over 2^28 pixels
+    EXPECT_EQ(outcome(headerOnly(16384, 16385, 32, 0, 100)), "TooLarge");
+    EXPECT_EQ(outcome(headerOnly(16384, 16384, 32, 0, 100)), "ok"); // 1 GiB exactly
+    EXPECT_EQ(outcome(headerOnly(3000, 3000, 32, 0, 1000)), "ok");
+    EXPECT_EQ(outcome(headerOnly(8192, 8192, 8, 1, 100)), "ok");
+    EXPECT_EQ(outcome(headerOnly(16000, 0, 24, 0, 0)), "ok");
+}
+
+// The rows a short file never reaches are colour 0 and cost no memory:
+// they stay fresh zero pages until something reads them.
+TEST(BmpDecoder, MissingRowsOfALargeShortFileCostNoMemory)
+{
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        uint16_t bits;
+        uint32_t compression;
+        PixelFormat format;
     };
-    auto outcome = [](const Bytes& f) {
-        auto r = decode(f);
-        return std::holds_alternative<DecodeError>(r) ? std::string(errorName(std::get<DecodeError>(r)))
-                                                      : std::string("ok");
-    };
-    EXPECT_EQ(outcome(header(100000, 100000, 24, 0, 100)), "TooLarge");
-    EXPECT_EQ(outcome(header(3000000, 2000000, 24, 0, 100)), "TooLarge");
-    EXPECT_EQ(outcome(header(2000000000, 1, 32, 0, 100)), "TooLarge");
-    EXPECT_EQ(outcome(header(16385, 16385, 8, 1, 1 << 20)), "TooLarge"); // over 2^28 pixels
-    // 16 MiB of slack plus 8 bytes per file byte; 4096 x 4096 8-bit is 16 MiB.
-    EXPECT_EQ(outcome(header(4096, 4096, 8, 0, 0)), "ok");
-    EXPECT_EQ(outcome(header(4096, 4097, 8, 0, 0)), "TooLarge");
-    EXPECT_EQ(outcome(header(4096, 4097, 8, 0, 512)), "ok");
-    // Run-length data may expand 256 times: a blank 8192 x 8192 picture.
-    EXPECT_EQ(outcome(header(8192, 8192, 8, 1, 200000)), "ok");
-    EXPECT_EQ(outcome(header(8192, 8192, 8, 1, 100)), "TooLarge");
+    for (const Case& c : {Case{"24-bit", 16000, 16000, 24, 0, PixelFormat::Bgr24},
+                          Case{"32-bit", 8000, 8000, 32, 0, PixelFormat::Xrgb32},
+                          Case{"8-bit run-length", 16000, 16000, 8, 1, PixelFormat::Indexed8}}) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = headerOnly(c.width, c.height, c.bits, c.compression, 1000);
+        const long before = residentKb();
+        auto r = decode(file);
+        ASSERT_TRUE(std::holds_alternative<DecodedBitmap>(r));
+        const auto& bm = std::get<DecodedBitmap>(r);
+        EXPECT_LT(residentKb() - before, 32 * 1024) << "kB resident after decoding";
+        EXPECT_EQ(bm.format, c.format);
+        EXPECT_EQ(pixelAt(bm, 0, 0), kOpaque);             // top row: never reached
+        EXPECT_EQ(pixelAt(bm, c.width - 1, c.height / 2), kOpaque);
+    }
 }
 
 // Every prefix of every fixture either decodes or reports an error; under

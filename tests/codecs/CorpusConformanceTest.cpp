@@ -1,30 +1,33 @@
 // Decodes every bitmap and icon of the shared picture corpus and compares
 // the result with the reference renderings kept beside it.
 #include "BmpBuilder.h"
-#include "TestSupport.h"
+#include "CorpusFiles.h"
 
+#include "graphics/Bitmap.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cstring>
 #include <map>
-#include <sstream>
 
 using namespace kelpora::codec;
 using namespace codectest;
-namespace fs = std::filesystem;
+namespace corpus = kelpora::corpus;
 
 namespace {
 
-Bytes readFile(const fs::path& p)
+Bytes readFile(const std::string& path)
 {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    const QByteArray b = corpus::read(QString::fromStdString(path));
+    return Bytes(b.begin(), b.end());
 }
 
-QImage loadReference(const fs::path& p)
+QImage loadReference(const QString& p)
 {
-    QImage img(QString::fromStdString(p.string()));
+    QImage img(p);
     return img.isNull() ? img : img.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -50,24 +53,49 @@ int countDifferences(const std::vector<uint32_t>& ours, int w, int h, const QIma
     return diff;
 }
 
-std::vector<fs::path> referencesFor(const std::string& path, const std::string& suffix)
+DecodedBitmap fromQImage(const QImage& image)
 {
-    const fs::path ref = testsupport::corpusDir() / "reference";
-    std::vector<fs::path> out;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    DecodedBitmap bm;
+    bm.width = argb.width();
+    bm.height = argb.height();
+    bm.format = PixelFormat::Argb32;
+    bm.stride = size_t(argb.width()) * 4;
+    bm.pixels.reset(allocatePixelMemory(bm.stride * size_t(bm.height)).data);
+    for (int y = 0; y < bm.height; ++y)
+        std::memcpy(bm.pixels.get() + size_t(y) * bm.stride, argb.constScanLine(y), bm.stride);
+    return bm;
+}
+
+std::vector<QString> referencesFor(const std::string& path, const std::string& suffix)
+{
+    const QString rel = QString::fromStdString(path), end = QString::fromStdString(suffix);
+    std::vector<QString> out;
     if (path.rfind("bmpsuite/", 0) == 0) {
         // Where the suite shows cut-short data both ways, the "-0" picture
         // is the one with the missing pixels at colour 0.
-        const fs::path dir = ref / "upstream/bmpsuite/html";
-        const std::string stem = fs::path(path).stem().string();
-        for (const std::string& name : {stem + "-0.png", stem + ".png"})
-            if (fs::exists(dir / name))
-                return {dir / name};
+        const QDir dir(corpus::defaultRoot() + QStringLiteral("/reference/upstream/bmpsuite/html"));
+        const QString stem = QFileInfo(rel).completeBaseName();
+        // Files that store one of the suite's pictures another way are
+        // shown by the suite with that picture.
+        static const std::map<QString, QString> sameAs = {
+            {QStringLiteral("pal1huffmsb"), QStringLiteral("pal1.png")},
+            {QStringLiteral("rgb24rle24"), QStringLiteral("rgb24.png")},
+            {QStringLiteral("rgb24png"), QStringLiteral("rgb24.png")},
+            {QStringLiteral("rgb24jpeg"), QStringLiteral("rgb24.jpg")},
+            {QStringLiteral("rgba64"), QStringLiteral("rgba32.png")},
+        };
+        if (auto it = sameAs.find(stem); it != sameAs.end() && dir.exists(it->second))
+            return {dir.filePath(it->second)};
+        for (const QString& name : {stem + QStringLiteral("-0.png"), stem + QStringLiteral(".png")})
+            if (dir.exists(name))
+                return {dir.filePath(name)};
     }
-    if (fs::exists(ref / "upstream" / (path + suffix)))
-        return {ref / "upstream" / (path + suffix)};
+    if (const QString upstream = corpus::reference(rel, {QStringLiteral("upstream")}, end); !upstream.isEmpty())
+        return {upstream};
     for (const char* who : {"imagemagick", "libreoffice"})
-        if (fs::exists(ref / who / (path + suffix)))
-            out.push_back(ref / who / (path + suffix));
+        if (const QString r = corpus::reference(rel, {QLatin1String(who)}, end); !r.isEmpty())
+            out.push_back(r);
     return out;
 }
 
@@ -80,7 +108,7 @@ std::string compareWithReferences(const DecodedBitmap& bm, const std::string& pa
     const auto ours = allPixels(bm);
     if (refs.empty())
         return "noref";
-    if (refs.size() == 1 && refs[0].string().find("/upstream/") == std::string::npos && bm.format != PixelFormat::Argb32)
+    if (refs.size() == 1 && !refs[0].contains(QStringLiteral("/upstream/")) && bm.format != PixelFormat::Argb32)
         return "noref";
     if (refs.size() == 2) {
         // Two renderers: trusted only where they agree with each other.
@@ -93,26 +121,34 @@ std::string compareWithReferences(const DecodedBitmap& bm, const std::string& pa
             return "noref";
     }
     const QImage ref = loadReference(refs[0]);
-    const int d = countDifferences(ours, bm.width, bm.height, ref);
-    std::ostringstream s;
-    s << refs[0].lexically_relative(testsupport::corpusDir()).string() << ": " << d << " pixels differ";
-    detail = s.str();
+    // The suite's 24-bit run-length file holds its picture dithered down to
+    // 6 x 7 x 6 levels, so that runs form: within one step of the full one.
+    const int tolerance = path == "bmpsuite/q/rgb24rle24.bmp" ? 0x33 : 1;
+    const int d = countDifferences(ours, bm.width, bm.height, ref, tolerance);
+    detail = QDir(corpus::defaultRoot()).relativeFilePath(refs[0]).toStdString() + ": " + std::to_string(d)
+        + " pixels differ";
     return d == 0 ? "match" : "differ";
 }
 
 std::string outcomeOfBitmap(const std::string& path, std::string& detail)
 {
-    const Bytes file = readFile(testsupport::corpusDir() / path);
+    const Bytes file = readFile(path);
     MemorySource src(file.data(), file.size());
     auto r = decodeBmp(src);
-    if (auto* e = std::get_if<DecodeError>(&r))
-        return errorName(*e);
+    if (auto* e = std::get_if<DecodeError>(&r)) {
+        if (*e != DecodeError::Unsupported || !std::holds_alternative<EmbeddedImage>(findEmbeddedImage(src)))
+            return errorName(*e);
+        // A PNG or JPEG stream: the picture class decodes it through Qt.
+        vcl::TBitmap bitmap;
+        bitmap.LoadFromFile(corpus::defaultRoot() + QLatin1Char('/') + QString::fromStdString(path));
+        return compareWithReferences(fromQImage(bitmap.image()), path, ".png", detail);
+    }
     return compareWithReferences(std::get<DecodedBitmap>(r), path, ".png", detail);
 }
 
 std::string outcomeOfIcon(const std::string& path, std::string& detail)
 {
-    const Bytes file = readFile(testsupport::corpusDir() / path);
+    const Bytes file = readFile(path);
     MemorySource src(file.data(), file.size());
     auto parsed = parseIconDirectory(src);
     if (auto* e = std::get_if<DecodeError>(&parsed))
@@ -135,20 +171,6 @@ std::string outcomeOfIcon(const std::string& path, std::string& detail)
     const std::string o = compareWithReferences(std::get<DecodedBitmap>(r), path, "." + std::to_string(chosen) + ".png", more);
     detail += more;
     return o;
-}
-
-std::vector<std::string> corpusFiles()
-{
-    std::vector<std::string> files;
-    std::ifstream index(testsupport::corpusDir() / "INDEX.tsv");
-    std::string line;
-    while (std::getline(index, line)) {
-        const std::string path = line.substr(0, line.find('\t'));
-        const std::string ext = path.size() > 4 ? path.substr(path.size() - 4) : "";
-        if (ext == ".bmp" || ext == ".ico")
-            files.push_back(path);
-    }
-    return files;
 }
 
 struct Expectation {
@@ -189,10 +211,10 @@ const Expectation kExpected[] = {
     {"bmpsuite/g/rgb32.bmp", "match"},
     {"bmpsuite/g/rgb32bf.bmp", "match"},
     {"bmpsuite/g/rgb32bfdef.bmp", "match"},
-    {"bmpsuite/q/pal1huffmsb.bmp", "Unsupported", "OS/2 Huffman 1D"},
+    {"bmpsuite/q/pal1huffmsb.bmp", "match", "OS/2 Huffman 1D, against the suite's picture of pal1"},
     {"bmpsuite/q/pal1p1.bmp", "match"},
-    {"bmpsuite/q/pal2.bmp", "Unsupported", "2 bits per pixel"},
-    {"bmpsuite/q/pal2color.bmp", "Unsupported", "2 bits per pixel"},
+    {"bmpsuite/q/pal2.bmp", "match"},
+    {"bmpsuite/q/pal2color.bmp", "match"},
     {"bmpsuite/q/pal4rlecut.bmp", "match"},
     {"bmpsuite/q/pal4rletrns.bmp", "match"},
     {"bmpsuite/q/pal8offs.bmp", "match"},
@@ -209,13 +231,13 @@ const Expectation kExpected[] = {
     {"bmpsuite/q/rgb16-231.bmp", "match"},
     {"bmpsuite/q/rgb16-3103.bmp", "match"},
     {"bmpsuite/q/rgb16faketrns.bmp", "differs", "the unused top bit of 16-bit pixels is not read as transparency"},
-    {"bmpsuite/q/rgb24jpeg.bmp", "Unsupported", "embedded JPEG"},
+    {"bmpsuite/q/rgb24jpeg.bmp", "match", "embedded JPEG, through Qt's reader"},
     {"bmpsuite/q/rgb24largepal.bmp", "match"},
     {"bmpsuite/q/rgb24lprof.bmp", "match"},
-    {"bmpsuite/q/rgb24png.bmp", "Unsupported", "embedded PNG"},
+    {"bmpsuite/q/rgb24png.bmp", "match", "embedded PNG, through Qt's reader"},
     {"bmpsuite/q/rgb24prof.bmp", "match"},
     {"bmpsuite/q/rgb24prof2.bmp", "match"},
-    {"bmpsuite/q/rgb24rle24.bmp", "Unsupported", "OS/2 24-bit RLE"},
+    {"bmpsuite/q/rgb24rle24.bmp", "match", "OS/2 24-bit RLE, against the suite's picture of rgb24 at fewer levels"},
     {"bmpsuite/q/rgb32-111110.bmp", "decodes"},
     {"bmpsuite/q/rgb32-7187.bmp", "match"},
     {"bmpsuite/q/rgb32-xbgr.bmp", "match"},
@@ -231,7 +253,7 @@ const Expectation kExpected[] = {
     {"bmpsuite/q/rgba32-81284.bmp", "match"},
     {"bmpsuite/q/rgba32abf.bmp", "decodes"},
     {"bmpsuite/q/rgba32h56.bmp", "decodes"},
-    {"bmpsuite/q/rgba64.bmp", "Unsupported", "64 bits per pixel"},
+    {"bmpsuite/q/rgba64.bmp", "match", "linear 64-bit, against the suite's picture of rgba32"},
     {"bmpsuite/b/badbitcount.bmp", "Malformed"},
     {"bmpsuite/b/badbitssize.bmp", "match"},
     {"bmpsuite/b/baddens1.bmp", "match"},
@@ -316,15 +338,16 @@ const Expectation kExpected[] = {
 
 TEST(CorpusConformance, EveryBitmapAndIconAsExpected)
 {
-    if (!testsupport::haveCorpus())
+    if (!corpus::present())
         GTEST_SKIP() << "picture corpus absent";
     std::map<std::string, const Expectation*> table;
     for (const auto& e : kExpected)
         table[e.path] = &e;
-    for (const auto& path : corpusFiles()) {
+    for (const QString& rel : corpus::files({QStringLiteral(".bmp"), QStringLiteral(".ico")})) {
+        const std::string path = rel.toStdString();
         SCOPED_TRACE(path);
         std::string detail;
-        const bool icon = path.substr(path.size() - 4) == ".ico";
+        const bool icon = rel.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
         const std::string got = icon ? outcomeOfIcon(path, detail) : outcomeOfBitmap(path, detail);
         auto it = table.find(path);
         ASSERT_NE(it, table.end()) << "new corpus file, add a row: " << got << " " << detail;

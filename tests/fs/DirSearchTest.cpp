@@ -52,13 +52,46 @@ protected:
     QString dir;
 };
 
+// Each name once, with its copies; "name:count" where the count isn't 1.
+QStringList listed(const QString& dir, const QString& mask)
+{
+    const std::optional<FileListing> l = listFiles(dir, mask);
+    if (!l)
+        return {"(none)"};
+    QStringList out;
+    for (qsizetype i = 0; i < l->names.size(); ++i)
+        out << (l->copies[size_t(i)] == 1 ? l->names[i] : l->names[i] + ":" + QString::number(l->copies[size_t(i)]));
+    return out;
+}
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+// Every regular, visible file is listed, whatever bytes its name holds;
+// where odd names sort depends on the locale, so those are compared as sets.
 TEST_F(FolderFixture, FilesUnderMaskSortedWithoutCase)
 {
-    EXPECT_EQ(findFiles(dir, "*.bmp").value(), QStringList({"A.BMP", "b.bmp", "link.bmp"}));
-    EXPECT_EQ(findFiles(dir, "*.bmp;*.ico;*.wmf;*.emf").value(), QStringList({"A.BMP", "b.bmp", "c.ico", "link.bmp"}));
-    EXPECT_EQ(findFiles(dir, "*.*").value(), QStringList({"A.BMP", "a.bmp.txt", "b.bmp", "c.ico", "link.bmp"}));
-    EXPECT_EQ(findFiles(dir, "b.bmp;B.BMP").value(), QStringList({"b.bmp", "b.bmp"}));
-    EXPECT_EQ(findFiles(dir, "").value(), QStringList());
+    EXPECT_EQ(listed(dir, "*.ico;?.bmp;l*"), QStringList({"A.BMP", "b.bmp", "c.ico", "link.bmp"}));
+    const QString bad = QString("bad") + QChar(0xDCFF) + ".bmp";
+    const QString colon = QString("x") + QChar(0xDC3A) + "y.bmp";
+    const QString backslash = QString("x") + QChar(0xDC5C) + "y.bmp";
+    EXPECT_EQ(sorted(listed(dir, "*.bmp")), sorted({"A.BMP", "b.bmp", bad, "link.bmp", colon, backslash}));
+    EXPECT_EQ(listed(dir, "*.*").mid(0, 3), QStringList({"A.BMP", "a.bmp.txt", "b.bmp"}));
+    EXPECT_EQ(listed(dir, "b.bmp;B.BMP"), QStringList({"b.bmp:2"}));
+    EXPECT_EQ(listed(dir, ""), QStringList());
+    // A pasted mask of repeats: counts, not copies.
+    EXPECT_EQ(sorted(listed(dir, QString("*;").repeated(1000) + "C.ICO")),
+              sorted({"A.BMP:1000", "a.bmp.txt:1000", "b.bmp:1000", bad + ":1000", "c.ico:1001", "link.bmp:1000",
+                      colon + ":1000", backslash + ":1000"}));
+}
+
+TEST_F(FolderFixture, CancelledReadingGivesNothing)
+{
+    const std::atomic<bool> cancel{true};
+    EXPECT_FALSE(listFiles(dir, "*.*", &cancel));
 }
 
 TEST_F(FolderFixture, SubfoldersSkipHiddenAndFollowLinks)
@@ -68,7 +101,7 @@ TEST_F(FolderFixture, SubfoldersSkipHiddenAndFollowLinks)
 
 TEST(DirSearch, MissingOrUnreadableFolderGivesNothing)
 {
-    EXPECT_FALSE(findFiles("/nonexistent/kelpora", "*.*"));
+    EXPECT_FALSE(listFiles("/nonexistent/kelpora", "*.*"));
     QTemporaryDir tmp;
     const QString locked = tmp.path() + "/locked";
     QDir().mkdir(locked);

@@ -90,6 +90,39 @@ TEST(Volumes, RemountedPointAndLetterOverflow)
     EXPECT_EQ(drives.back().letter, QChar(u'Z'));
 }
 
+// Letters stay with their mount point while the table changes, so a path
+// shown as E:\x never comes to mean another volume.
+TEST(Volumes, LettersStayWithTheirMountPoints)
+{
+    const auto lettersOf = [](const QList<Drive>& drives) {
+        QString out;
+        for (const Drive& d : drives)
+            out += QString(d.letter) + "=" + d.root + " ";
+        return out.trimmed();
+    };
+    const VolumeInfo root = vol("/", "ext4", "/dev/vda");
+    const VolumeInfo b = vol("/media/b", "vfat", "/dev/sdb1", "", true);
+    const VolumeInfo c = vol("/media/c", "vfat", "/dev/sdc1", "", true);
+    const VolumeInfo a = vol("/media/a", "vfat", "/dev/sda1", "", true);
+    DriveLetters letters;
+    // First reading: mount-point order.
+    EXPECT_EQ(lettersOf(drivesFromVolumes({root, c, b}, &letters)), "C=/ D=/media/b E=/media/c");
+    // "a" sorts first but takes the first free letter.
+    EXPECT_EQ(lettersOf(drivesFromVolumes({root, c, b, a}, &letters)), "C=/ D=/media/b E=/media/c F=/media/a");
+    // "b" goes: its letter is kept for it, a new volume gets the next free one.
+    const VolumeInfo d = vol("/media/d", "vfat", "/dev/sdd1", "", true);
+    EXPECT_EQ(lettersOf(drivesFromVolumes({root, c, a, d}, &letters)), "C=/ E=/media/c F=/media/a G=/media/d");
+    EXPECT_EQ(lettersOf(drivesFromVolumes({root, c, a, d, b}, &letters)),
+              "C=/ D=/media/b E=/media/c F=/media/a G=/media/d");
+    // Once every letter has been given, the ones of volumes gone are reused.
+    QList<VolumeInfo> many = {root};
+    for (int i = 0; i < 23; ++i)
+        many.append(vol(qPrintable(QStringLiteral("/srv/n%1").arg(i, 2, 10, QChar(u'0'))), "ext4", "/dev/sdx"));
+    const QList<Drive> full = drivesFromVolumes(many, &letters);
+    ASSERT_EQ(full.size(), 24);
+    EXPECT_EQ(full.back().letter, QChar(u'Z'));
+}
+
 TEST(Volumes, ThisMachineHasARootDrive)
 {
     const QList<Drive> drives = drivesFromVolumes(systemVolumes());

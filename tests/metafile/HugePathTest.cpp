@@ -182,7 +182,7 @@ TEST(HugePathFill, PlayerFillsAMillionPointPathAndCanBeCancelled)
     QImage cancelled = blank(QSize(100, 70));
     {
         QPainter p(&cancelled);
-        kelpora::mf::play(p, *m, QRect(0, 0, 99, 69), &cancel);
+        kelpora::mf::play(p, *m, QRect(0, 0, 99, 69), QColor(), &cancel);
     }
     EXPECT_EQ(differing(cancelled, blank(cancelled.size())), 0.0);
 }

@@ -20,10 +20,11 @@ TEST(MetafilePlay, RectangleLandsOnItsPixelsAndScalesWithTheDestination)
     EXPECT_EQ(at(img, 40, 50), Red);
     EXPECT_EQ(at(img, 10, 50), Background);
     EXPECT_EQ(at(img, 70, 50), Background);
-    EXPECT_EQ(inkBox(img), QRect(QPoint(20, 30), QPoint(59, 69)));
+    // Without a pen the right and bottom edges give up one more pixel.
+    EXPECT_EQ(inkBox(img), QRect(QPoint(20, 30), QPoint(58, 68)));
 
     QImage big = render(e.bytes(), QSize(200, 200));
-    EXPECT_EQ(inkBox(big), QRect(QPoint(40, 60), QPoint(119, 139)));
+    EXPECT_EQ(inkBox(big), QRect(QPoint(40, 60), QPoint(118, 138)));
 }
 
 TEST(MetafilePlay, MappingModes)
@@ -75,6 +76,41 @@ TEST(MetafilePlay, MappingModes)
         EXPECT_LE(std::abs(ink.right() - c.expected.right()), 1) << ink.right();
         EXPECT_LE(std::abs(ink.bottom() - c.expected.bottom()), 1) << ink.bottom();
         EXPECT_EQ(at(img, c.expected.center().x(), c.expected.center().y()), Red);
+    }
+}
+
+// Shapes reaching far past the picture are cut to its surroundings before
+// they are drawn; what shows inside the destination stays the same.
+TEST(MetafilePlay, ShapesReachingFarPastThePictureAreCutNotDropped)
+{
+    constexpr int far = 100000;
+    const auto widePen = [](Emf& e) {
+        // Geometric, flat ends, 20 units wide, blue.
+        e.rec(95, {3, 0, 0, 0, 0, 0x10200, 20, 0, rgb(0, 0, 255), 0, 0}).select(3);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Emf&)> draw;
+        QRgb centre, above;
+    };
+    const Case cases[] = {
+        {"filled rectangle", [](Emf& e) { redFill(e).rectangle(-far, -far, far, far); }, Red, Red},
+        {"wide line", [&](Emf& e) { widePen(e); e.rec(27, {-far, 50}).rec(54, {far, 50}); }, Blue, Background},
+        {"wide line in a path", [&](Emf& e) {
+             widePen(e);
+             e.rec(59, {}).rec(27, {-far, 50}).rec(54, {far, 50}).rec(60, {}).rec(64, {0, 0, 0, 0});
+         }, Blue, Background},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Emf e;
+        c.draw(e);
+        // Played at twice its size: the 20-unit line is 40 pixels wide.
+        const QImage img = render(e.bytes(), QSize(200, 200));
+        EXPECT_EQ(at(img, 100, 100), c.centre);
+        EXPECT_EQ(at(img, 10, 100), c.centre);
+        EXPECT_EQ(at(img, 100, 70), c.above);
+        EXPECT_EQ(at(img, 100, 130), c.above);
     }
 }
 

@@ -65,7 +65,6 @@ TEST_F(Split, TextThatCanNameNothingIsRefused)
         QString("sub") + QChar(0) + "junk",
         "photo.bmp\n",
         QString(40000, 'a'),
-        "/tmp/with:colon",
     };
     for (const QString& text : refused)
         EXPECT_FALSE(vcl::splitTypedPath(text).has_value()) << text.left(40).toStdString();

@@ -47,6 +47,7 @@ protected:
         writeFile(d + "/dog.BMP", bmp24(30, 20, kGreen));
         writeFile(d + "/two.ico", icon32({{32, kBlue}, {16, kGreen}}));
         writeFile(d + "/blank.bmp", QByteArray());
+        writeFile(d + "/thin.bmp", bmp24(0, 10, kRed));
         writeFile(d + "/corrupt.bmp", QByteArray("BM") + QByteArray(60, '\x01'));
         writeFile(d + "/gone.bmp", bmp24(4, 4, kRed));
         writeFile(d + "/notes.txt", "hello");
@@ -215,5 +216,9 @@ TEST_F(Selection, EmptyBitmapLoadsAsNothingToDraw)
 {
     click("blank.bmp");
     EXPECT_EQ(ImageForm->Caption(), QStringLiteral("Kelpora - blank.bmp (0 x 0)"));
+    EXPECT_EQ(preview(shot(), 248, 168), face());
+    // No pixels, but a size all the same.
+    click("thin.bmp");
+    EXPECT_EQ(ImageForm->Caption(), QStringLiteral("Kelpora - thin.bmp (0 x 10)"));
     EXPECT_EQ(preview(shot(), 248, 168), face());
 }

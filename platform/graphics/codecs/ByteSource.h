@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace kelpora::codec {
 
@@ -11,6 +12,10 @@ public:
     virtual ~ByteSource() = default;
     virtual uint64_t size() const = 0;
     virtual bool readAt(uint64_t offset, void* dst, size_t n) = 0;
+    // Scatters the bytes from `offset` on into `count` rows of `rowBytes`
+    // each, rows[0] first, as far as the source holds them. Returns the
+    // bytes read, or nothing when the source failed to give bytes it holds.
+    virtual std::optional<size_t> readRows(uint64_t offset, uint8_t* const* rows, size_t rowBytes, size_t count);
 };
 
 // Bytes already in memory; the caller keeps them alive.
@@ -33,6 +38,8 @@ public:
     explicit FileSource(int fd);
     uint64_t size() const override { return size_; }
     bool readAt(uint64_t offset, void* dst, size_t n) override;
+    // One preadv per batch of rows: straight from the file into the rows.
+    std::optional<size_t> readRows(uint64_t offset, uint8_t* const* rows, size_t rowBytes, size_t count) override;
 
 private:
     int fd_;

@@ -1,10 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <variant>
 #include <vector>
+
+#include "codecs/PixelMemory.h"
 
 namespace kelpora::codec {
 
@@ -19,7 +20,9 @@ enum class PixelFormat {
     Bgr24,    // bytes B, G, R
     Rgb555,   // 16-bit little-endian x1r5g5b5
     Rgb565,   // 16-bit little-endian r5g6b5
-    Xrgb32,   // bytes B, G, R, 0xFF
+    Xrgb32,   // bytes B, G, R and a fourth byte nobody reads: 0xFF where the data
+              // gave the pixel, 0 in rows of a file's picture its data never
+              // reached (left as fresh zero pages)
     Argb32,   // bytes B, G, R, A, not premultiplied
 };
 
@@ -28,7 +31,9 @@ struct DecodedBitmap {
     PixelFormat format = PixelFormat::Empty;
     size_t stride = 0;              // bytes per row, a multiple of 4
     std::vector<uint32_t> palette;  // 0xFFRRGGBB entries for Mono1 and Indexed8
-    std::unique_ptr<uint8_t, void (*)(void*)> pixels{nullptr, std::free}; // malloc'd, rows top-down
+    // Rows top-down, from allocatePixelMemory: free with freePixelMemory,
+    // the deleter, whoever ends up holding them.
+    std::unique_ptr<uint8_t, void (*)(void*)> pixels{nullptr, freePixelMemory};
 };
 
 template<class T>

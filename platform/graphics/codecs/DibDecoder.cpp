@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -66,17 +67,24 @@ std::optional<DecodeError> plan(const DibHeader& h, const DibOptions& o, DibInfo
 {
     DibPlan& p = info.plan;
     const uint32_t c = h.compression;
-    if (c == kJpeg || c == kPng || c > kAlphaBitFields)
-        return DecodeError::Unsupported; // embedded JPEG/PNG, OS/2 Huffman or RLE24, CMYK
+    if (c == kJpeg || c == kPng)
+        return DecodeError::Unsupported; // a whole PNG or JPEG file: the callers' business
+    if (c > kAlphaBitFields && c != kHuffman1D && c != kRle24)
+        return DecodeError::Unsupported; // CMYK and the like
     const bool colour32 = wantsColour32(o);
     switch (h.bitCount) {
     case 1:
+    case 2:
     case 4:
     case 8:
-        if (!(c == kRgb || (c == kRle8 && h.bitCount == 8) || (c == kRle4 && h.bitCount == 4)))
+        if (c == kRle8 && h.bitCount == 8)
+            p.coding = Coding::Rle8;
+        else if (c == kRle4 && h.bitCount == 4)
+            p.coding = Coding::Rle4;
+        else if (c == kHuffman1D && h.bitCount == 1)
+            p.coding = Coding::Huffman1D;
+        else if (c != kRgb)
             return DecodeError::Malformed;
-        p.runLength = c != kRgb;
-        p.fourBit = c == kRle4;
         if (colour32) {
             info.format = PixelFormat::Xrgb32;
             info.outBits = 32;
@@ -84,11 +92,16 @@ std::optional<DecodeError> plan(const DibHeader& h, const DibOptions& o, DibInfo
         } else {
             info.format = h.bitCount == 1 ? PixelFormat::Mono1 : PixelFormat::Indexed8;
             info.outBits = h.bitCount == 1 ? 1 : 8;
-            p.conversion = (h.bitCount == 4 && c == kRgb) ? RowConversion::Expand4 : RowConversion::Copy;
+            p.conversion = c != kRgb            ? RowConversion::Copy
+                         : h.bitCount == 4      ? RowConversion::Expand4
+                         : h.bitCount == 2      ? RowConversion::Expand2
+                                                : RowConversion::Copy;
         }
         break;
     case 24:
-        if (c != kRgb)
+        if (c == kRle24)
+            p.coding = Coding::Rle24;
+        else if (c != kRgb)
             return DecodeError::Malformed;
         info.format = colour32 ? PixelFormat::Xrgb32 : PixelFormat::Bgr24;
         info.outBits = colour32 ? 32 : 24;
@@ -118,14 +131,22 @@ std::optional<DecodeError> plan(const DibHeader& h, const DibOptions& o, DibInfo
         }
         break;
     }
-    case 2:
     case 64:
-        return DecodeError::Unsupported; // rare variants with no matching output format
+        // Four 16-bit channels; the fourth is alpha, not premultiplied.
+        if (c != kRgb)
+            return DecodeError::Malformed;
+        info.outBits = 32;
+        p.conversion = RowConversion::Linear64;
+        info.format = o.alpha == DibOptions::Alpha::Ignored ? PixelFormat::Xrgb32 : PixelFormat::Argb32;
+        break;
     default:
         return DecodeError::Malformed;
     }
-    if (p.runLength && h.height < 0)
-        return DecodeError::Malformed; // run-length data is always stored bottom-up
+    if (p.coding != Coding::Rows) {
+        if (h.height < 0)
+            return DecodeError::Malformed; // run-length and Huffman data are always stored bottom-up
+        p.conversion = RowConversion::Decoder;
+    }
     p.pixelAlpha = info.format == PixelFormat::Argb32;
     if (o.gaps == DibOptions::Gaps::Untouched)
         info.format = PixelFormat::Argb32;
@@ -154,6 +175,35 @@ std::vector<uint32_t> coloursOfIndices(const std::vector<uint16_t>& table, unsig
 
 inline void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
+// 64-bit pixels hold signed fixed-point channels with 13 fraction bits
+// (8192 is 1.0), colour in linear light. Out of range values are clamped;
+// colour is encoded to sRGB, alpha scaled as it is.
+struct LinearTables {
+    static constexpr int kOne = 8192;
+    uint8_t srgb[kOne + 1];
+    uint8_t alpha[kOne + 1];
+    static size_t index(uint16_t stored)
+    {
+        const int v = static_cast<int16_t>(stored);
+        return static_cast<size_t>(std::clamp(v, 0, kOne));
+    }
+};
+
+const LinearTables& linearTables()
+{
+    static const LinearTables tables = [] {
+        LinearTables t{};
+        for (int i = 0; i <= LinearTables::kOne; ++i) {
+            const double v = double(i) / LinearTables::kOne;
+            const double e = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+            t.srgb[i] = static_cast<uint8_t>(std::lround(std::clamp(e, 0.0, 1.0) * 255.0));
+            t.alpha[i] = static_cast<uint8_t>(std::lround(v * 255.0));
+        }
+        return t;
+    }();
+    return tables;
+}
+
 // Writes `have` pixels from the file's row `in` to the output row, then
 // fills pixels [have, width) with `gap` and clears the row's padding.
 void convertRow(uint8_t* __restrict row, const uint8_t* __restrict in, const DibInfo& info, size_t have,
@@ -174,6 +224,20 @@ void convertRow(uint8_t* __restrict row, const uint8_t* __restrict in, const Dib
             std::memcpy(row + 4 * i, &v, 4);
         }
         break;
+    case RowConversion::Expand2: {
+        // One table look-up and one 32-bit store per input byte.
+        static const auto quads = [] {
+            std::array<uint32_t, 256> t{};
+            for (unsigned b = 0; b < 256; ++b)
+                t[b] = (b >> 6) | ((b >> 4) & 3) << 8 | ((b >> 2) & 3) << 16 | (b & 3) << 24; // first pixel lowest
+            return t;
+        }();
+        for (size_t j = 0; j < have / 4; ++j)
+            std::memcpy(row + 4 * j, &quads[in[j]], 4);
+        for (size_t i = have / 4 * 4; i < have; ++i)
+            row[i] = (in[i >> 2] >> (6 - 2 * (i & 3))) & 3;
+        break;
+    }
     case RowConversion::Expand4: {
         // One table look-up and one 16-bit store per input byte.
         static const auto pairs = [] {
@@ -195,6 +259,10 @@ void convertRow(uint8_t* __restrict row, const uint8_t* __restrict in, const Dib
             for (size_t i = 0; i < have; ++i)
                 put32(row + 4 * i, pal[(in[i >> 3] >> (7 - (i & 7))) & 1]);
             break;
+        case 2:
+            for (size_t i = 0; i < have; ++i)
+                put32(row + 4 * i, pal[(in[i >> 2] >> (6 - 2 * (i & 3))) & 3]);
+            break;
         case 4:
             for (size_t i = 0; i < have; ++i)
                 put32(row + 4 * i, pal[(in[i >> 1] >> ((i & 1) ? 0 : 4)) & 0x0F]);
@@ -215,12 +283,23 @@ void convertRow(uint8_t* __restrict row, const uint8_t* __restrict in, const Dib
         }
         break;
     case RowConversion::Masks16:
-        for (size_t i = 0; i < have; ++i)
-            p.masks.write(le16(in + 2 * i), row + 4 * i);
+        p.masks.convertRow<2>(in, row, have);
         break;
     case RowConversion::Masks32:
-        for (size_t i = 0; i < have; ++i)
-            p.masks.write(le32(in + 4 * i), row + 4 * i);
+        p.masks.convertRow<4>(in, row, have);
+        break;
+    case RowConversion::Linear64: {
+        const LinearTables& t = linearTables();
+        const bool alpha = p.pixelAlpha;
+        for (size_t i = 0; i < have; ++i) {
+            const uint8_t* px = in + 8 * i;
+            const uint32_t a = alpha ? t.alpha[t.index(le16(px + 6))] : 0xFF;
+            put32(row + 4 * i, a << 24 | uint32_t(t.srgb[t.index(le16(px + 4))]) << 16
+                                   | uint32_t(t.srgb[t.index(le16(px + 2))]) << 8 | t.srgb[t.index(le16(px))]);
+        }
+        break;
+    }
+    case RowConversion::Decoder:
         break;
     }
     if (info.outBits == 32) {
@@ -232,41 +311,102 @@ void convertRow(uint8_t* __restrict row, const uint8_t* __restrict in, const Dib
     std::memset(row + usedBytes, 0, stride - usedBytes);
 }
 
-// False on a read error.
-bool readRawRows(ByteSource& src, uint64_t pixelOffset, const DibInfo& info, bool checkZeroAlpha, uint32_t gap,
-                 DecodedBitmap& out)
+// Fills a row the data never reached: colour 0 (or `gap` for 32-bit
+// output), padding 0.
+void writeMissingRow(uint8_t* row, const DibInfo& info, size_t width, size_t stride, uint32_t gap)
 {
-    // A batch of rows at a time comes into a small buffer with one read and
-    // is converted to its place from there while still in the cache; the
-    // output is written once, whatever the row order.
+    if (info.outBits == 32) {
+        for (size_t i = 0; i < width; ++i)
+            put32(row + 4 * i, gap);
+        std::memset(row + 4 * width, 0, stride - 4 * width);
+    } else {
+        std::memset(row, 0, stride);
+    }
+}
+
+// Rows whose stored bytes are the output bytes are read straight into
+// place; the 32-bit ones with an unused fourth byte then get it set while
+// they are still in the cache. Pixels the read did not give become `gap`.
+void finishRowInPlace(uint8_t* row, const DibInfo& info, size_t have, size_t width, size_t stride, uint32_t gap)
+{
+    if (info.plan.conversion == RowConversion::CopyOpaque)
+        for (size_t i = 0; i < have; ++i)
+            row[4 * i + 3] = 0xFF;
+    const size_t usedBytes = (width * info.outBits + 7) / 8;
+    if (info.outBits == 32) {
+        for (size_t i = have; i < width; ++i)
+            put32(row + 4 * i, gap);
+    } else {
+        const size_t haveBytes = std::min(usedBytes, (have * info.outBits + 7) / 8);
+        std::memset(row + haveBytes, 0, usedBytes - haveBytes);
+    }
+    std::memset(row + usedBytes, 0, stride - usedBytes);
+}
+
+// Uncompressed rows, a batch at a time. Where the stored rows differ from
+// the output, a batch comes into a small buffer with one read and is
+// converted to its place from there while still in the cache; where they
+// are the same, one scattered read puts every row of the batch in place.
+// Rows past the end of the data are colour 0, left unwritten when
+// `skipMissing` (the memory is still zero, and so is the gap). When no pixel
+// shows any alpha the picture becomes Xrgb32, its fourth bytes set to 0xFF
+// unless `fourthByteUnread`. False on a read error.
+bool readRawRows(ByteSource& src, uint64_t pixelOffset, const DibInfo& info, bool checkZeroAlpha, uint32_t gap,
+                 bool skipMissing, bool fourthByteUnread, DecodedBitmap& out)
+{
     const unsigned bits = info.header.bitCount;
     const size_t rowBytes = static_cast<size_t>(paddedRowBytes(static_cast<uint64_t>(out.width), bits));
     const size_t width = static_cast<size_t>(out.width);
     const bool topDown = info.header.height < 0;
-    const int batchRows = static_cast<int>(std::clamp<size_t>((128 * 1024) / rowBytes, 1, 1024));
-    std::vector<uint8_t> batch(rowBytes * static_cast<size_t>(batchRows));
+    const RowConversion conversion = info.plan.conversion;
+    const bool inPlace = (conversion == RowConversion::Copy || conversion == RowConversion::CopyOpaque)
+        && rowBytes == out.stride;
+    const int batchRows = static_cast<int>(std::clamp<size_t>((256 * 1024) / rowBytes, 1, 1024));
+    std::vector<uint8_t> batch(inPlace ? 0 : rowBytes * static_cast<size_t>(batchRows));
+    std::vector<uint8_t*> rows(static_cast<size_t>(batchRows));
+    auto rowAt = [&](int r) {
+        return out.pixels.get() + static_cast<size_t>(topDown ? r : out.height - 1 - r) * out.stride;
+    };
     uint8_t alphaSeen = 0;
+    int reached = 0; // rows given in full or in part
     for (int first = 0; first < out.height; first += batchRows) {
-        const int rows = std::min(batchRows, out.height - first);
+        const int n = std::min(batchRows, out.height - first);
         const uint64_t at = pixelOffset + static_cast<uint64_t>(first) * rowBytes;
-        const size_t want = rowBytes * static_cast<size_t>(rows);
-        const auto got = readAvailable(src, at, batch.data(), want);
+        const size_t want = rowBytes * static_cast<size_t>(n);
+        for (int i = 0; i < n; ++i)
+            rows[static_cast<size_t>(i)] = rowAt(first + i);
+        const auto got = inPlace ? src.readRows(at, rows.data(), rowBytes, static_cast<size_t>(n))
+                                 : readAvailable(src, at, batch.data(), want);
         if (!got)
             return false;
-        for (int i = 0; i < rows; ++i) {
-            const int r = first + i;
-            uint8_t* row = out.pixels.get() + static_cast<size_t>(topDown ? r : out.height - 1 - r) * out.stride;
+        for (int i = 0; i < n; ++i) {
             const size_t start = static_cast<size_t>(i) * rowBytes;
-            const size_t inRow = *got > start ? std::min(rowBytes, *got - start) : 0;
+            if (*got <= start)
+                break;
+            uint8_t* row = rows[static_cast<size_t>(i)];
+            const size_t inRow = std::min(rowBytes, *got - start);
             const size_t have = std::min(width, inRow * 8 / bits);
-            convertRow(row, batch.data() + start, info, have, width, out.stride, gap);
-            if (checkZeroAlpha)
+            if (inPlace)
+                finishRowInPlace(row, info, have, width, out.stride, gap);
+            else
+                convertRow(row, batch.data() + start, info, have, width, out.stride, gap);
+            // Until one pixel shows some alpha: in a picture that has
+            // alpha, the first rows almost always settle it.
+            if (checkZeroAlpha && alphaSeen == 0)
                 for (size_t x = 0; x < have; ++x)
                     alphaSeen |= row[4 * x + 3];
+            reached = first + i + 1;
         }
+        if (*got < want)
+            break; // the data ends here
     }
+    if (!skipMissing)
+        for (int r = reached; r < out.height; ++r)
+            writeMissingRow(rowAt(r), info, width, out.stride, gap);
     if (checkZeroAlpha && alphaSeen == 0) {
         out.format = PixelFormat::Xrgb32;
+        if (fourthByteUnread)
+            return true; // nothing to rewrite: a file's Xrgb32 leaves it unread
         for (int r = 0; r < out.height; ++r)
             for (int i = 0; i < out.width; ++i)
                 out.pixels.get()[static_cast<size_t>(r) * out.stride + 4 * static_cast<size_t>(i) + 3] = 0xFF;
@@ -325,7 +465,15 @@ Result<DecodedBitmap> decodeDibPixels(const DibInfo& info, ByteSource& src, uint
     out.width = info.width;
     out.height = info.height;
     const uint64_t stride = paddedRowBytes(static_cast<uint64_t>(out.width), info.outBits);
-    if (!decodedSizeAllowed(out.width, out.height, stride, src.size(), info.plan.runLength))
+    const Coding coding = info.plan.coding;
+    // A file's own rules leave what its data does not reach as fresh zero
+    // pages; other callers paint those pixels, so their source bounds them.
+    const bool filesRules = options.output == DibOptions::Output::FileDepth
+        && options.gaps == DibOptions::Gaps::Colour0;
+    if (!withinDisplayLimits(static_cast<uint64_t>(out.width), static_cast<uint64_t>(out.height), stride))
+        return DecodeError::TooLarge;
+    if (!filesRules
+        && !withinSourceBudget(stride, static_cast<uint64_t>(out.height), src.size(), coding != Coding::Rows))
         return DecodeError::TooLarge;
     if (info.format == PixelFormat::Mono1 || info.format == PixelFormat::Indexed8)
         out.palette = info.palette;
@@ -333,27 +481,53 @@ Result<DecodedBitmap> decodeDibPixels(const DibInfo& info, ByteSource& src, uint
         return out; // a 0-size picture: no pixels, format Empty
 
     out.stride = static_cast<size_t>(stride);
-    out.pixels.reset(allocatePixels(out.stride, out.height));
+    const PixelAllocation memory = allocatePixelMemory(out.stride * static_cast<size_t>(out.height));
+    out.pixels.reset(memory.data);
     if (!out.pixels)
         return DecodeError::OutOfMemory;
     out.format = info.format;
 
-    // Colour 0 is index 0, or black for direct colour: opaque, except where
-    // the fourth byte is read as alpha just as it stands, and a missing
-    // pixel is the value 0.
+    // Colour 0 is the pixel value 0: index 0, or black for direct colour,
+    // transparent where the pixels carry alpha of their own. Callers that
+    // paint over a destination may instead want direct colour's gaps opaque
+    // (Alpha::FromHeader without a file's rules, as before), or untouched.
     const bool untouched = options.gaps == DibOptions::Gaps::Untouched;
     const bool indexed = info.header.bitCount <= 8;
-    const bool rawAlpha = info.plan.pixelAlpha && options.alpha == DibOptions::Alpha::FourthByte;
-    const uint32_t gap = untouched ? 0 : indexed ? info.palette[0] : rawAlpha ? 0 : kOpaqueBlack;
-    bool read;
-    if (info.plan.runLength && info.outBits == 32)
-        read = decodeRunLength32(src, offset, info.plan.fourBit, out.width, out.height, out.pixels.get(), out.stride,
-                                 info.palette.data(), gap);
-    else if (info.plan.runLength)
-        read = decodeRunLength(src, offset, info.plan.fourBit, out.width, out.height, out.pixels.get(), out.stride);
-    else
+    const bool valueZero = filesRules || (info.plan.pixelAlpha && options.alpha == DibOptions::Alpha::FourthByte);
+    const uint32_t gap = untouched ? 0 : indexed ? info.palette[0] : (valueZero && info.plan.pixelAlpha) ? 0 : kOpaqueBlack;
+    // Gaps that are zero bytes need no writing on fresh memory: below 32
+    // bits colour 0 is always zero bytes, and a file's Xrgb32 rows leave
+    // their fourth byte unread.
+    const bool gapIsZeroBytes = gap == 0 || info.outBits != 32 || (filesRules && out.format == PixelFormat::Xrgb32);
+
+    const RowTarget target{out.pixels.get(), out.stride, out.width, out.height, memory.zeroed};
+    PixelOutput pixel;
+    if (info.outBits == 32) {
+        pixel.kind = PixelOutput::Kind::Colour32;
+        pixel.palette = indexed ? info.palette.data() : nullptr;
+        pixel.gap = gap;
+    } else if (coding == Coding::Rle24) {
+        pixel.kind = PixelOutput::Kind::Bgr24;
+    }
+    bool read = false;
+    switch (coding) {
+    case Coding::Rows:
         read = readRawRows(src, offset, info, info.plan.pixelAlpha && options.zeroAlphaIsOpaque && !untouched, gap,
-                           out);
+                           memory.zeroed && gapIsZeroBytes, filesRules, out);
+        break;
+    case Coding::Rle8:
+    case Coding::Rle4:
+    case Coding::Rle24: {
+        const RunCoding c = coding == Coding::Rle8 ? RunCoding::Rle8
+                          : coding == Coding::Rle4 ? RunCoding::Rle4
+                                                   : RunCoding::Rle24;
+        read = decodeRunLength(src, offset, c, target, pixel);
+        break;
+    }
+    case Coding::Huffman1D:
+        read = decodeHuffman1D(src, offset, target, pixel);
+        break;
+    }
     if (!read)
         return DecodeError::ReadError;
     return out;

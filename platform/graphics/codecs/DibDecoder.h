@@ -19,7 +19,9 @@ struct DibOptions {
     // an end of line or an early end of bitmap.
     enum class Gaps {
         Colour0,   // colour 0: index 0, or opaque black for direct colour
-                   // (transparent black when alpha is the fourth byte)
+                   // (transparent black, the value 0, where the pixels carry
+                   // alpha and the options are a file's or alpha is the
+                   // fourth byte)
         Untouched, // transparent, so that what lies beneath shows, as GDI
                    // leaves such pixels of a blit's destination alone
     };
@@ -58,17 +60,20 @@ namespace detail {
 enum class RowConversion {
     Copy,       // same bytes: 1, 8, 24 bits, 16-bit 555/565, 32-bit with alpha in the top byte
     CopyOpaque, // 32-bit with an unused top byte: copy, then set it to 0xFF
+    Expand2,    // 2-bit indices to one byte each
     Expand4,    // 4-bit indices to one byte each
     Lookup,     // 1, 4 or 8-bit indices to their 32-bit colours
     Bgr24To32,  // 24-bit colour to 32 bits
     Masks16,    // 16-bit pixels with masks to 32-bit
     Masks32,    // 32-bit pixels with other masks
+    Linear64,   // 16-bit B, G, R, A in linear light (s2.13 fixed point) to 8-bit sRGB and alpha
+    Decoder,    // no rows as such: run-length or Huffman data
 };
+enum class Coding { Rows, Rle8, Rle4, Rle24, Huffman1D };
 struct DibPlan {
     RowConversion conversion = RowConversion::Copy;
     BitFieldConverter masks;
-    bool runLength = false;
-    bool fourBit = false;      // RLE4
+    Coding coding = Coding::Rows;
     bool pixelAlpha = false;   // the pixels carry alpha of their own
 };
 } // namespace detail
@@ -90,16 +95,16 @@ struct DibInfo {
 // stops at `tableLimit` when that lies past the header (a file's pixel data
 // may begin before the count says; a record's header block may end there).
 // Errors: Truncated, ReadError, Malformed (unknown header size or depth,
-// planes other than 1, negative width, top-down run-length data),
-// Unsupported (2- and 64-bit pixels, embedded JPEG/PNG, OS/2 Huffman and
-// RLE24).
+// planes other than 1, negative width, top-down run-length or Huffman
+// data), Unsupported (embedded JPEG/PNG, which the decoders here leave to
+// their callers; CMYK).
 Result<DibInfo> readDibInfo(ByteSource& src, uint64_t offset, uint64_t tableLimit, const DibOptions& options);
 
 // Decodes the pixels stored at `offset` of `src` for a header read with the
 // same options. A 0-size picture comes out Empty. Errors: TooLarge (see
-// SizeLimits.h; measured against the size of `src`, the file or record the
-// pixels come from), checked before anything is allocated; ReadError;
-// OutOfMemory.
+// SizeLimits.h; for anything but a file's own rules also measured against
+// the size of `src`, the file or record the pixels come from), checked
+// before anything is allocated; ReadError; OutOfMemory.
 Result<DecodedBitmap> decodeDibPixels(const DibInfo& info, ByteSource& src, uint64_t offset,
                                       const DibOptions& options);
 

@@ -51,14 +51,14 @@ Result<DibHeader> readDibHeader(ByteSource& src, uint64_t offset)
     h.planes = le16(b + 12);
     h.bitCount = le16(b + 14);
     h.compression = le32(b + 16);
+    h.sizeImage = le32(b + 20);
     h.colorsUsed = le32(b + 32);
 
     const bool windowsHeader = h.headerSize == 40 || h.headerSize == 52 || h.headerSize == 56
         || h.headerSize >= 108;
     if (!windowsHeader && (h.compression == 3 || h.compression == 4)) {
-        // In OS/2 2.x headers 3 is Huffman 1D and 4 is 24-bit RLE; neither
-        // is read here. Map them out of the Windows numbering.
-        h.compression = 0x100 + h.compression;
+        // In OS/2 2.x headers 3 is Huffman 1D and 4 is 24-bit RLE.
+        h.compression = h.compression == 3 ? kHuffman1D : kRle24;
         return h;
     }
 

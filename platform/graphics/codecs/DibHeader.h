@@ -9,6 +9,9 @@ namespace kelpora::codec::detail {
 
 enum Compression : uint32_t {
     kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kJpeg = 4, kPng = 5, kAlphaBitFields = 6,
+    // OS/2 2.x headers number these 3 and 4, where Windows has bit-fields
+    // and JPEG; the header reader moves them out of the Windows numbering.
+    kHuffman1D = 0x103, kRle24 = 0x104,
 };
 
 // The parts of a device-independent bitmap header the decoders use, in one
@@ -21,6 +24,7 @@ struct DibHeader {
     uint16_t planes = 0;
     uint16_t bitCount = 0;
     uint32_t compression = kRgb;
+    uint32_t sizeImage = 0;   // bytes of pixel data, where the header gives it
     uint32_t colorsUsed = 0;
     uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
     bool masksInHeader = false;       // the header itself holds the masks

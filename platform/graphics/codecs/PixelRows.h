@@ -10,14 +10,6 @@ namespace kelpora::codec::detail {
 // Bytes per row of `width` pixels of `bits` each, padded to 4 bytes.
 inline uint64_t paddedRowBytes(uint64_t width, unsigned bits) { return (width * bits + 31) / 32 * 4; }
 
-// Allocates height rows of `stride` bytes with malloc, uninitialised: the
-// decoders write every byte. Null when out of memory.
-inline uint8_t* allocatePixels(size_t stride, int height)
-{
-    const size_t n = stride * static_cast<size_t>(height);
-    return static_cast<uint8_t*>(std::malloc(n == 0 ? 1 : n));
-}
-
 // Reads as much of [offset, offset + n) as the source holds into dst and
 // returns the byte count read (0 when the offset is past the end), or
 // nothing when the source failed to give bytes it holds: a read error is
@@ -33,14 +25,39 @@ inline std::optional<size_t> readAvailable(ByteSource& src, uint64_t offset, uin
     return take;
 }
 
-// Run-length data at `offset`, bottom-up, into Indexed8 rows; every byte of
-// the output is written, skipped pixels as index 0. False on a read error.
-bool decodeRunLength(ByteSource& src, uint64_t offset, bool fourBit, int width, int height, uint8_t* pixels,
-                     size_t stride);
+// Output rows, top-down. `zeroed`: every byte is still 0, so pixels whose
+// value is all zero bytes need not be written at all.
+struct RowTarget {
+    uint8_t* pixels = nullptr;
+    size_t stride = 0;
+    int width = 0, height = 0;
+    bool zeroed = false;
+};
 
-// The same into 32-bit rows, each index through `palette` (which holds all
-// 2^bits entries) and skipped pixels as `gap`.
-bool decodeRunLength32(ByteSource& src, uint64_t offset, bool fourBit, int width, int height, uint8_t* pixels,
-                       size_t stride, const uint32_t* palette, uint32_t gap);
+// What a decoded pixel becomes.
+struct PixelOutput {
+    enum class Kind {
+        Index,    // the index itself: one byte (run-length), or one bit (Huffman)
+        Bgr24,    // 24-bit run-length colour as stored
+        Colour32, // 32-bit: an index through `palette`, or a 24-bit colour made opaque
+    } kind = Kind::Index;
+    const uint32_t* palette = nullptr; // all 2^bits entries, for indices to Colour32
+    uint32_t gap = 0;                  // Colour32: what skipped pixels become (else 0 bytes)
+};
+
+enum class RunCoding { Rle8, Rle4, Rle24 };
+
+// Run-length data at `offset`, stored bottom-up. Every byte of the output is
+// written (skipped pixels as index 0, black or `gap`, padding as 0), except
+// where the target is still zero and the value is zero bytes. False on a
+// read error.
+bool decodeRunLength(ByteSource& src, uint64_t offset, RunCoding coding, const RowTarget& out,
+                     const PixelOutput& pixel);
+
+// Modified Huffman (one-dimensional fax) data at `offset`, bottom-up: white
+// runs are index 0, black runs index 1; rows the data does not reach stay
+// index 0 (or `gap`). The output is Mono1 rows for Kind::Index, else
+// Colour32. False on a read error.
+bool decodeHuffman1D(ByteSource& src, uint64_t offset, const RowTarget& out, const PixelOutput& pixel);
 
 } // namespace kelpora::codec::detail

@@ -1,188 +1,191 @@
+#include "codecs/ByteWindow.h"
 #include "codecs/PixelRows.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace kelpora::codec::detail {
 
 namespace {
 
-// Sequential reader over the compressed bytes through a small window, so the
-// compressed data is never held whole. The end of the data ends the stream;
-// a failed read ends it too, and says so.
-class ByteStream {
-public:
-    ByteStream(ByteSource& src, uint64_t offset) : src_(src), pos_(offset), buf_(64 * 1024) {}
-    bool next(uint8_t& b)
-    {
-        if (at_ == len_ && !refill())
-            return false;
-        b = buf_[at_++];
-        return true;
-    }
-    bool failed() const { return failed_; }
-
-private:
-    bool refill()
-    {
-        const auto got = readAvailable(src_, pos_, buf_.data(), buf_.size());
-        failed_ = !got;
-        len_ = got.value_or(0);
-        pos_ += len_;
-        at_ = 0;
-        return len_ > 0;
-    }
-    ByteSource& src_;
-    uint64_t pos_;
-    std::vector<uint8_t> buf_;
-    size_t at_ = 0, len_ = 0;
-    bool failed_ = false;
+struct Bgr {
+    uint8_t b, g, r;
 };
 
-// Writes pixels of type Pixel (an index byte or a 32-bit colour) in the
-// file's order, bottom row first, and fills every pixel the data skips with
-// `gap` and every padding byte with 0, so the output needs no clearing
-// beforehand.
+// Writes pixels of type Pixel in the file's order, bottom row first. The
+// pixels the data skips must read as `gap`: fresh zero memory already does
+// when the gap is zero bytes; anything else is filled with the gap (and the
+// row padding with 0) before the runs are written over it, which for the
+// small buffers that are not fresh memory costs less than keeping track
+// of what was skipped.
 template<class Pixel>
 class RowWriter {
 public:
-    RowWriter(uint8_t* pixels, size_t stride, int width, int height, Pixel gap)
-        : pixels_(pixels), stride_(stride), width_(width), height_(height), gap_(gap) {}
-
-    // Pixels from x on in row y; `pixel(i)` gives the i-th. Clipped at the
-    // row's end: the runs never wrap to the next row.
-    template<class PixelAt>
-    void put(int64_t x, int64_t y, int64_t n, PixelAt pixel)
+    RowWriter(const RowTarget& t, Pixel gap, bool gapIsZero)
+        : pixels_(t.pixels), stride_(t.stride), width_(t.width), height_(t.height)
     {
-        if (y >= height_ || x >= width_)
+        if (t.zeroed && gapIsZero)
             return;
-        const int64_t count = std::min<int64_t>(n, width_ - x);
-        fillTo(y, x);
-        Pixel* row = rowAt(y);
-        for (int64_t i = 0; i < count; ++i)
-            row[x + i] = pixel(i);
-        filledX_ = x + count;
+        const size_t used = static_cast<size_t>(width_) * sizeof(Pixel);
+        for (int64_t y = 0; y < height_; ++y) {
+            uint8_t* row = pixels_ + static_cast<size_t>(y) * stride_;
+            std::fill_n(reinterpret_cast<Pixel*>(row), width_, gap);
+            std::memset(row + used, 0, stride_ - used);
+        }
     }
 
-    // A run of one value.
-    void fill(int64_t x, int64_t y, int64_t n, Pixel value)
+    // Row y, counted from the bottom; null past the top.
+    Pixel* row(int64_t y) const
     {
-        if (y >= height_ || x >= width_)
-            return;
-        const int64_t count = std::min<int64_t>(n, width_ - x);
-        fillTo(y, x);
-        std::fill_n(rowAt(y) + x, count, value);
-        filledX_ = x + count;
+        return y < height_ ? reinterpret_cast<Pixel*>(pixels_ + static_cast<size_t>(height_ - 1 - y) * stride_)
+                           : nullptr;
     }
-
-    void finish() { fillTo(height_, 0); }
+    int64_t width() const { return width_; }
 
 private:
-    Pixel* rowAt(int64_t y)
-    {
-        return reinterpret_cast<Pixel*>(pixels_ + static_cast<size_t>(height_ - 1 - y) * stride_);
-    }
-    void fillTo(int64_t y, int64_t x)
-    {
-        while (filledY_ < y && filledY_ < height_) {
-            Pixel* row = rowAt(filledY_);
-            std::fill(row + filledX_, row + width_, gap_);
-            const size_t used = static_cast<size_t>(width_) * sizeof(Pixel);
-            std::memset(reinterpret_cast<uint8_t*>(row) + used, 0, stride_ - used);
-            ++filledY_;
-            filledX_ = 0;
-        }
-        if (filledY_ == y && y < height_ && x > filledX_) {
-            std::fill(rowAt(y) + filledX_, rowAt(y) + x, gap_);
-            filledX_ = x;
-        }
-    }
-
     uint8_t* pixels_;
     size_t stride_;
     int64_t width_, height_;
-    Pixel gap_;
-    int64_t filledY_ = 0, filledX_ = 0;
 };
 
-// `colour(index)` turns a stored index into an output pixel.
-template<class Pixel, class Colour>
-bool decode(ByteSource& src, uint64_t offset, bool fourBit, int width, int height, uint8_t* pixels,
-            size_t stride, Pixel gap, Colour colour)
+// `colour(bytes)` turns a stored pixel (an index byte, or 3 bytes B, G, R
+// for Rle24) into an output pixel; for Rle4 it gets one 4-bit index.
+// One value n times. Runs are short (at most 255 pixels, a few dozen in a
+// typical file): bytes go out 16 at a time with the last store overlapping
+// the one before, never past the run, since a call to memset, or the string
+// store compilers put in its place, costs more to start than the run takes.
+template<class Pixel>
+inline void fillRun(Pixel* at, int64_t n, Pixel value)
 {
-    ByteStream in(src, offset);
-    RowWriter<Pixel> out(pixels, stride, width, height, gap);
-    int64_t x = 0, y = 0;
-    uint8_t count = 0, value = 0;
+    if constexpr (sizeof(Pixel) == 1) {
+        const uint64_t eight = 0x0101010101010101ull * value;
+        const uint64_t sixteen[2] = {eight, eight};
+        uint8_t* p = at;
+        uint8_t* const end = at + n;
+        if (n >= 16) {
+            for (; end - p > 16; p += 16)
+                std::memcpy(p, sixteen, 16);
+            std::memcpy(end - 16, sixteen, 16);
+        } else if (n >= 8) {
+            std::memcpy(p, &eight, 8);
+            std::memcpy(end - 8, &eight, 8);
+        } else if (n >= 4) {
+            std::memcpy(p, &eight, 4);
+            std::memcpy(end - 4, &eight, 4);
+        } else {
+            for (; p < end; ++p)
+                *p = value;
+        }
+    } else {
+        std::fill_n(at, n, value);
+    }
+}
+
+template<RunCoding coding, class Pixel, class Colour>
+bool decode(ByteSource& src, uint64_t offset, const RowTarget& target, Pixel gap, bool gapIsZero, Colour colour)
+{
+    ByteWindow in(src, offset);
+    const RowWriter<Pixel> out(target, gap, gapIsZero);
+    const int64_t width = target.width, height = target.height;
     // Positions beyond the image are kept at the edge: nothing lands there,
     // and the counters cannot grow without bound on a long hostile stream.
-    auto advance = [&](int64_t dx, int64_t dy) {
-        x = std::min<int64_t>(x + dx, width);
-        y = std::min<int64_t>(y + dy, height);
+    int64_t x = 0, y = 0;
+    Pixel* row = out.row(0);
+    auto moveTo = [&](int64_t nx, int64_t ny) {
+        x = std::min(nx, width);
+        if (ny != y) {
+            y = std::min(ny, height);
+            row = out.row(y);
+        }
     };
-    while (y < height && in.next(count) && in.next(value)) {
+    // Writes n pixels from x on, cut at the row's end: runs never wrap.
+    auto room = [&](int64_t n) { return std::min(n, width - x); };
+    constexpr bool fourBit = coding == RunCoding::Rle4, triple = coding == RunCoding::Rle24;
+    while (row) {
+        if (in.ensure(2) < 2)
+            break;
+        const uint8_t count = in.p[0], value = in.p[1];
         if (count > 0) {
-            const uint8_t hi = value >> 4, lo = value & 0x0F;
-            if (fourBit && hi != lo) {
-                const Pixel a = colour(hi), b = colour(lo);
-                out.put(x, y, count, [&](int64_t i) { return (i & 1) ? b : a; });
+            const int64_t n = room(count);
+            if constexpr (triple) {
+                if (in.ensure(4) < 4)
+                    break;
+                std::fill_n(row + x, n, colour(in.p + 1));
+                in.p += 4;
+            } else if (fourBit && (value >> 4) != (value & 0x0F)) {
+                const uint8_t hi = value >> 4, lo = value & 0x0F;
+                const Pixel a = colour(&hi), b = colour(&lo);
+                for (int64_t i = 0; i < n; ++i)
+                    row[x + i] = (i & 1) ? b : a;
+                in.p += 2;
             } else {
-                out.fill(x, y, count, colour(fourBit ? lo : value));
+                const uint8_t index = fourBit ? value & 0x0F : value;
+                fillRun(row + x, n, colour(&index));
+                in.p += 2;
             }
-            advance(count, 0);
+            x = std::min<int64_t>(x + count, width);
             continue;
         }
+        in.p += 2;
         if (value == 0) { // end of line
-            x = 0;
-            advance(0, 1);
+            moveTo(0, y + 1);
         } else if (value == 1) { // end of bitmap
             break;
         } else if (value == 2) { // delta: move right and up
-            uint8_t dx = 0, dy = 0;
-            if (!in.next(dx) || !in.next(dy))
+            if (in.ensure(2) < 2)
                 break;
-            advance(dx, dy);
+            moveTo(x + in.p[0], y + in.p[1]);
+            in.p += 2;
         } else { // absolute run of `value` pixels, padded to a 16-bit boundary
-            const unsigned n = value;
-            const unsigned bytes = fourBit ? (n + 1) / 2 : n;
-            uint8_t literal[256];
-            unsigned got = 0;
-            while (got < bytes && in.next(literal[got]))
-                ++got;
-            const unsigned pixelsRead = fourBit ? std::min(n, got * 2) : got;
-            if (fourBit)
-                out.put(x, y, pixelsRead, [&](int64_t i) {
-                    const uint8_t b = literal[i / 2];
-                    return colour(static_cast<uint8_t>((i & 1) ? (b & 0x0F) : (b >> 4)));
-                });
-            else
-                out.put(x, y, pixelsRead, [&](int64_t i) { return colour(literal[i]); });
-            advance(pixelsRead, 0);
-            if (got < bytes)
-                break;
-            uint8_t pad;
-            if ((bytes & 1) && !in.next(pad))
+            const size_t pixels = value;
+            const size_t bytes = fourBit ? (pixels + 1) / 2 : triple ? 3 * pixels : pixels;
+            const size_t padded = bytes + (bytes & 1);
+            const size_t got = in.ensure(padded);
+            const uint8_t* literal = in.p;
+            const size_t given = fourBit ? std::min(pixels, std::min(got, bytes) * 2)
+                               : triple  ? std::min(got, bytes) / 3
+                                         : std::min(got, bytes);
+            const int64_t n = room(static_cast<int64_t>(given));
+            for (int64_t i = 0; i < n; ++i) {
+                if constexpr (fourBit) {
+                    const uint8_t index = (i & 1) ? (literal[i / 2] & 0x0F) : (literal[i / 2] >> 4);
+                    row[x + i] = colour(&index);
+                } else {
+                    row[x + i] = colour(literal + (triple ? 3 * i : i));
+                }
+            }
+            x = std::min<int64_t>(x + static_cast<int64_t>(given), width);
+            in.p += got;
+            if (got < padded)
                 break;
         }
     }
-    out.finish();
     return !in.failed();
 }
 
 } // namespace
 
-bool decodeRunLength(ByteSource& src, uint64_t offset, bool fourBit, int width, int height, uint8_t* pixels,
-                     size_t stride)
+bool decodeRunLength(ByteSource& src, uint64_t offset, RunCoding coding, const RowTarget& out,
+                     const PixelOutput& pixel)
 {
-    return decode<uint8_t>(src, offset, fourBit, width, height, pixels, stride, 0, [](uint8_t i) { return i; });
-}
-
-bool decodeRunLength32(ByteSource& src, uint64_t offset, bool fourBit, int width, int height, uint8_t* pixels,
-                       size_t stride, const uint32_t* palette, uint32_t gap)
-{
-    return decode<uint32_t>(src, offset, fourBit, width, height, pixels, stride, gap,
-                            [palette](uint8_t i) { return palette[i]; });
+    auto index = [](const uint8_t* i) { return *i; };
+    auto colourOf = [palette = pixel.palette](const uint8_t* i) { return palette[*i]; };
+    auto bgr = [](const uint8_t* c) { return Bgr{c[0], c[1], c[2]}; };
+    auto bgr32 = [](const uint8_t* c) { return 0xFF000000u | uint32_t(c[2]) << 16 | uint32_t(c[1]) << 8 | c[0]; };
+    const bool colour32 = pixel.kind == PixelOutput::Kind::Colour32;
+    const uint32_t gap = pixel.gap;
+    switch (coding) {
+    case RunCoding::Rle8:
+        return colour32 ? decode<RunCoding::Rle8, uint32_t>(src, offset, out, gap, gap == 0, colourOf)
+                        : decode<RunCoding::Rle8, uint8_t>(src, offset, out, 0, true, index);
+    case RunCoding::Rle4:
+        return colour32 ? decode<RunCoding::Rle4, uint32_t>(src, offset, out, gap, gap == 0, colourOf)
+                        : decode<RunCoding::Rle4, uint8_t>(src, offset, out, 0, true, index);
+    case RunCoding::Rle24:
+        return colour32 ? decode<RunCoding::Rle24, uint32_t>(src, offset, out, gap, gap == 0, bgr32)
+                        : decode<RunCoding::Rle24, Bgr>(src, offset, out, Bgr{0, 0, 0}, true, bgr);
+    }
+    return false;
 }
 
 } // namespace kelpora::codec::detail

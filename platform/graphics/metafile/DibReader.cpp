@@ -37,10 +37,10 @@ QImage wrap(codec::DecodedBitmap&& d)
 {
     if (d.format != codec::PixelFormat::Xrgb32 && d.format != codec::PixelFormat::Argb32)
         return {};
+    const auto release = d.pixels.get_deleter();
     uint8_t* data = d.pixels.release();
     // Xrgb32 rows already hold 0xFF in every fourth byte, so both read as ARGB32.
-    return QImage(data, d.width, d.height, qsizetype(d.stride), QImage::Format_ARGB32, [](void* p) { std::free(p); },
-                  data);
+    return QImage(data, d.width, d.height, qsizetype(d.stride), QImage::Format_ARGB32, release, data);
 }
 
 // A JPEG or PNG file in place of the pixel rows.
@@ -82,7 +82,7 @@ size_t dibInfoSize(const uint8_t* p, size_t n, uint32_t usage)
 }
 
 QImage decodeDib(const uint8_t* info, size_t infoLen, const uint8_t* bits, size_t bitsLen, bool keepAlpha,
-                 uint32_t usage)
+                 uint32_t usage, std::span<const uint32_t> palette)
 {
     codec::MemorySource header(info, infoLen), pixels(bits, bitsLen);
     auto parsed = codec::detail::readDibHeader(header, 0);
@@ -91,7 +91,8 @@ QImage decodeDib(const uint8_t* info, size_t infoLen, const uint8_t* bits, size_
         return {};
     if (embedsImageFile(*h))
         return decodeEmbedded(bits, bitsLen);
-    const DibOptions options = blitOptions(keepAlpha, usage);
+    DibOptions options = blitOptions(keepAlpha, usage);
+    options.logicalPalette = palette;
     auto dib = readInfo(header, options);
     if (!dib)
         return {};

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace kelpora::mf {
 
@@ -28,7 +29,9 @@ size_t dibInfoSize(const uint8_t* p, size_t n, uint32_t usage = DibRgbColors);
 // 65535. The result is Format_ARGB32; the
 // alpha of 32-bit pixels is kept only when keepAlpha is set, else pixels are
 // opaque.
+// With DibPalColors the table's indices pick colours of palette (the logical
+// palette selected where the bitmap is drawn).
 QImage decodeDib(const uint8_t* info, size_t infoLen, const uint8_t* bits, size_t bitsLen, bool keepAlpha,
-                 uint32_t usage = DibRgbColors);
+                 uint32_t usage = DibRgbColors, std::span<const uint32_t> palette = {});
 
 } // namespace kelpora::mf

@@ -2,6 +2,10 @@
 #include "metafile/ByteReader.h"
 #include "metafile/Player.h"
 #include "metafile/WmfConverter.h"
+#include "metafile/EmfRecords.h"
+#include <QImage>
+#include <QPainter>
+#include <cmath>
 
 namespace kelpora::mf {
 
@@ -40,7 +44,7 @@ namespace {
 bool isEmf(const uint8_t* data, size_t size)
 {
     ByteReader r(data, size);
-    return size > 100 && r.u32(0) == 1 && r.u32(40) == 0x464D4520;
+    return size > 100 && r.u32(0) == emr::Header && r.u32(emr::header::Signature) == emr::header::ENHMETA_SIGNATURE;
 }
 
 std::shared_ptr<const MetafileData> loadEmf(const uint8_t* data, size_t size, LoadRefusal& why)
@@ -134,14 +138,45 @@ QSize pixelSize(const MetafileData& m, int screenDpi)
                  clampInt(mulDivRound(m.mmHeight(), h.deviceCy, int64_t(h.millimetersCy) * 100)));
 }
 
-void play(QPainter& p, const MetafileData& m, const QRect& dest) { play(p, m, dest, nullptr); }
-
-void play(QPainter& p, const MetafileData& m, const QRect& dest, const std::atomic<bool>* cancel)
+void play(QPainter& p, const MetafileData& m, const QRect& dest, const QColor& beneath, const std::atomic<bool>* cancel)
 {
-    if (!p.isActive())
+    if (!p.isActive() || dest.isEmpty())
         return;
-    Player player(p, m, dest, cancel);
-    player.run();
+    // The picture is played onto a canvas holding what lies beneath it, so
+    // raster operations read the pixels they would on the screen: the colour
+    // given, else the painter's own pixels when it paints an image, else the
+    // painter's background colour.
+    QPaintDevice* device = p.device();
+    const qreal ratio = device->devicePixelRatio();
+    const QTransform toDevice = p.transform() * QTransform::fromScale(ratio, ratio);
+    QRect area = toDevice.mapRect(QRectF(dest)).toAlignedRect();
+    area &= QRect(0, 0, int(std::ceil(device->width() * ratio)), int(std::ceil(device->height() * ratio)));
+    if (p.hasClipping())
+        area &= toDevice.mapRect(p.clipBoundingRect()).toAlignedRect();
+    if (area.isEmpty())
+        return;
+    QImage canvas(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (device->devType() == QInternal::Image && !beneath.isValid()) {
+        const QImage& below = *static_cast<QImage*>(device);
+        canvas = below.copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        const QColor fill = beneath.isValid() ? beneath
+            : p.background().style() == Qt::SolidPattern ? p.background().color()
+                                                         : QColor(Qt::white);
+        canvas.fill(fill);
+    }
+    {
+        QPainter cp(&canvas);
+        cp.setTransform(toDevice * QTransform::fromTranslate(-area.left(), -area.top()));
+        Player player(cp, m, dest, &canvas, nullptr, cancel);
+        player.run();
+    }
+    p.save();
+    p.resetTransform();
+    canvas.setDevicePixelRatio(ratio);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(area.left() / ratio, area.top() / ratio), canvas);
+    p.restore();
 }
 
 } // namespace kelpora::mf

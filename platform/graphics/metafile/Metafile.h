@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QRect>
 #include <QSize>
 #include <atomic>
@@ -64,11 +65,13 @@ std::shared_ptr<const MetafileData> loadMetafile(const uint8_t* data, size_t siz
 QSize pixelSize(const MetafileData& m, int screenDpi);
 
 // Plays the picture scaled into dest (the caller has already taken one pixel
-// off its right and bottom edges).
-void play(QPainter& p, const MetafileData& m, const QRect& dest);
-// The same, giving up between records, and inside long fills, once *cancel
-// is set (another thread may set it while this one plays).
-void play(QPainter& p, const MetafileData& m, const QRect& dest, const std::atomic<bool>* cancel);
+// off its right and bottom edges), onto what lies beneath it: `beneath` when
+// given, else the painter's own pixels when it paints on an image, else the
+// painter's background colour. Raster operations read those pixels. Once
+// *cancel is set (another thread may set it while this one plays), the play
+// gives up between records and inside long fills.
+void play(QPainter& p, const MetafileData& m, const QRect& dest, const QColor& beneath = QColor(),
+          const std::atomic<bool>* cancel = nullptr);
 
 // Multiply then divide on the whole 64-bit product, rounding halves away from zero.
 // A zero divisor gives 0.

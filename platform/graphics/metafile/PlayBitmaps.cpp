@@ -8,12 +8,31 @@ namespace kelpora::mf {
 
 namespace {
 
+// The ternary raster operation's index: its truth table over pattern,
+// source and destination bits.
+uint8_t rop3(uint32_t rop) { return uint8_t(rop >> 16); }
+
 bool usesSource(uint32_t rop)
 {
-    // The source term appears in a ternary raster operation when its result
-    // differs between source 0 and source 1 for some pattern and destination.
-    uint8_t code = uint8_t(rop >> 16);
+    // The source term appears when the result differs between source 0 and
+    // source 1 for some pattern and destination.
+    uint8_t code = rop3(rop);
     return ((code >> 2) & 0x33) != (code & 0x33);
+}
+
+bool usesPattern(uint8_t code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+
+// One pixel of a ternary raster operation, on all colour bits at once: the
+// result's bit is the table's entry at (pattern bit, source bit, destination bit).
+inline uint32_t applyRop3(uint8_t code, uint32_t pat, uint32_t src, uint32_t dst)
+{
+    uint32_t out = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!(code & (1u << i)))
+            continue;
+        out |= ((i & 4) ? pat : ~pat) & ((i & 2) ? src : ~src) & ((i & 1) ? dst : ~dst);
+    }
+    return out;
 }
 
 // True when the bitmap's rows run bottom-up: source rectangles then count from the last row.
@@ -33,47 +52,50 @@ QImage Player::readDib(const Record& rec, size_t offBmi, size_t cbBmi, size_t of
     const ByteReader& r = rec.r;
     if (cbBmi == 0 || !r.has(offBmi, cbBmi) || !r.has(offBits, cbBits))
         return {};
-    return decodeDib(r.data() + offBmi, cbBmi, r.data() + offBits, cbBits, keepAlpha, usage);
+    return decodeDib(r.data() + offBmi, cbBmi, r.data() + offBits, cbBits, keepAlpha, usage, selectedPalette());
+}
+
+// The device pixels a blit covers: its logical rectangle mapped and rounded
+// to whole pixels, cut to the pixels that can show.
+QRect Player::deviceRectOf(const QRectF& logicalDest)
+{
+    QTransform t = logicalToDest();
+    if (!t.isInvertible() || !usableForDrawing(t))
+        return {};
+    const QRectF d = t.mapRect(logicalDest.normalized()).intersected(limitBox());
+    return QRect(QPoint(int(std::round(d.left())), int(std::round(d.top()))),
+                 QPoint(int(std::round(d.right())) - 1, int(std::round(d.bottom())) - 1));
 }
 
 void Player::fillRop(const QRectF& logicalDest, uint32_t rop)
 {
-    QTransform t = logicalToDest();
-    if (!t.isInvertible() || !usableForDrawing(t))
-        return;
-    applyClip();
-    m_p.setTransform(t);
-    m_p.setPen(Qt::NoPen);
-    QRectF rect = logicalDest.normalized();
     switch (rop) {
     case emr::Blackness:
-        m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        m_p.fillRect(rect, Qt::black);
-        return;
     case emr::Whiteness:
-        m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        m_p.fillRect(rect, Qt::white);
+        applyClip();
+        fillDeviceRect(QRectF(deviceRectOf(logicalDest)).adjusted(0, 0, 1, 1),
+                       rop == emr::Blackness ? Qt::black : Qt::white);
         return;
-    case emr::DstInvert:
-        m_p.setCompositionMode(QPainter::RasterOp_NotDestination);
-        m_p.fillRect(rect, Qt::white);
-        m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    case emr::PatCopy:
+        if (m_dc.brush.kind != BrushObject::Null) {
+            applyClip();
+            m_p.setTransform(QTransform());
+            m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            const int savedRop2 = m_dc.rop2;
+            m_dc.rop2 = R2_COPYPEN;
+            if (setupBrush(m_p)) {
+                m_p.setPen(Qt::NoPen);
+                m_p.drawRect(QRectF(deviceRectOf(logicalDest)).adjusted(0, 0, 1, 1));
+            }
+            m_dc.rop2 = savedRop2;
+        }
         return;
-    case 0x00AA0029: // destination unchanged
+    case emr::DstCopy:
         return;
-    case emr::PatInvert:
-        m_p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        break;
     default:
-        m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        break;
+        blitRop(logicalDest, nullptr, {}, rop, nullptr);
+        return;
     }
-    int savedRop2 = m_dc.rop2;
-    m_dc.rop2 = 13;
-    if (setupBrush(m_p))
-        m_p.drawRect(rect);
-    m_dc.rop2 = savedRop2;
-    m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void Player::drawImage(const QRectF& logicalDest, const QImage& source, const QRectF& srcRect, uint32_t rop)
@@ -85,6 +107,10 @@ void Player::drawImage(const QRectF& logicalDest, const QImage& source, const QR
     QRectF src = srcRect.intersected(QRectF(source.rect()));
     if (src.isEmpty())
         return;
+    if (rop != emr::SrcCopy && m_canvas && t.m12() == 0 && t.m21() == 0) {
+        blitRop(logicalDest, &source, src, rop, nullptr);
+        return;
+    }
     QImage img = source;
     QRectF target = logicalDest;
     // Negative extents mirror the picture.
@@ -95,21 +121,21 @@ void Player::drawImage(const QRectF& logicalDest, const QImage& source, const QR
         target = target.normalized();
     }
     applyClip();
-    m_p.setTransform(t);
-    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-    switch (rop) {
-    case emr::SrcPaint: case emr::MergePaint: mode = QPainter::RasterOp_SourceOrDestination; break;
-    case emr::SrcAnd: mode = QPainter::RasterOp_SourceAndDestination; break;
-    case emr::SrcInvert: mode = QPainter::RasterOp_SourceXorDestination; break;
-    case emr::NotSrcCopy: img.invertPixels(); break;
-    default: break;
+    m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Blits land on whole device pixels when nothing turns them.
+    QRectF out = t.mapRect(target);
+    if (t.m12() == 0 && t.m21() == 0) {
+        out = QRectF(QPointF(std::round(out.left()), std::round(out.top())),
+                     QPointF(std::round(out.right()), std::round(out.bottom())));
+        if (out.isEmpty())
+            return;
+        m_p.setTransform(QTransform());
+        target = out;
+    } else {
+        m_p.setTransform(t);
     }
-    if (mode != QPainter::CompositionMode_SourceOver && img.hasAlphaChannel())
-        img = img.convertToFormat(QImage::Format_RGB32);
-    m_p.setCompositionMode(mode);
     // A picture shrunk to a fraction of its size is scaled down once here:
     // sampling it with smoothing on every draw costs more and aliases.
-    QRectF out = t.mapRect(target);
     if (src.width() > 4 * out.width() && src.height() > 4 * out.height() && t.m12() == 0 && t.m21() == 0
         && out.width() >= 1 && out.height() >= 1) {
         QImage part = img.copy(src.toAlignedRect());
@@ -118,6 +144,73 @@ void Player::drawImage(const QRectF& logicalDest, const QImage& source, const QR
         src = QRectF(img.rect());
     }
     m_p.drawImage(target, img, src);
+}
+
+// A blit whose raster operation reads the destination or the brush: the
+// source laid out on the device pixels it covers, the brush's pattern there,
+// and the destination's own pixels combined pixel by pixel through the
+// operation's truth table. With a mask (MaskBlt), its set bits take the
+// operation's foreground index and clear bits its background index.
+void Player::blitRop(const QRectF& logicalDest, const QImage* source, const QRectF& src, uint32_t rop,
+                     const QImage* mask)
+{
+    if (!m_canvas)
+        return;
+    const QRect area = deviceRectOf(logicalDest).intersected(m_canvas->rect());
+    if (area.isEmpty() || int64_t(area.width()) * area.height() > MaxDibPixels)
+        return;
+    const QSize size = area.size();
+    const QRectF full = QRectF(deviceRectOf(logicalDest)).adjusted(0, 0, 1, 1);
+    const QPointF at = full.topLeft() - QPointF(area.topLeft());
+    // The source and the mask laid out on the device pixels, transparent where they give nothing.
+    auto layOut = [&](const QImage& img, const QRectF& from) {
+        QImage out(size, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter q(&out);
+        QImage part = img.copy(from.toAlignedRect());
+        const QTransform t = logicalToDest();
+        part = part.mirrored((logicalDest.width() < 0) != (t.m11() < 0), (logicalDest.height() < 0) != (t.m22() < 0));
+        q.drawImage(QRectF(at, full.size()), part);
+        return out;
+    };
+    QImage srcImg = source ? layOut(*source, src) : QImage();
+    QImage maskImg = mask ? layOut(*mask, src) : QImage();
+    // The brush over the same pixels, its pattern anchored to the device.
+    QImage patImg(size, QImage::Format_ARGB32_Premultiplied);
+    patImg.fill(Qt::black);
+    const uint8_t fore = rop3(rop), back = uint8_t(rop >> 24);
+    if (usesPattern(fore) || (mask && usesPattern(back))) {
+        QPainter q(&patImg);
+        const int savedRop2 = m_dc.rop2;
+        m_dc.rop2 = R2_COPYPEN;
+        q.setTransform(QTransform::fromTranslate(-area.left(), -area.top()));
+        if (setupBrush(q)) {
+            q.setPen(Qt::NoPen);
+            q.drawRect(QRectF(area));
+        }
+        m_dc.rop2 = savedRop2;
+    }
+    QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb* d = reinterpret_cast<const QRgb*>(m_canvas->constScanLine(area.top() + y)) + area.left();
+        const QRgb* pat = reinterpret_cast<const QRgb*>(patImg.constScanLine(y));
+        const QRgb* s = source ? reinterpret_cast<const QRgb*>(srcImg.constScanLine(y)) : nullptr;
+        const QRgb* m = mask ? reinterpret_cast<const QRgb*>(maskImg.constScanLine(y)) : nullptr;
+        QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            // Where the source gives no pixel the destination stays.
+            if (s && qAlpha(s[x]) == 0) {
+                out[x] = d[x];
+                continue;
+            }
+            const uint8_t code = m && qGray(m[x]) < 128 ? back : fore;
+            out[x] = 0xFF000000u | (applyRop3(code, pat[x], s ? s[x] : 0, d[x]) & 0x00FFFFFFu);
+        }
+    }
+    applyClip();
+    m_p.setTransform(QTransform());
+    m_p.setCompositionMode(QPainter::CompositionMode_Source);
+    m_p.drawImage(area.topLeft(), result);
     m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
@@ -130,7 +223,7 @@ bool Player::gradientFill(const Record& rec)
     if ((rec.size() - 36) / 16 < nVer)
         return true;
     size_t idxAt = 36 + size_t(nVer) * 16;
-    size_t each = mode == 2 ? 12 : 8;
+    size_t each = mode == emr::GRADIENT_FILL_TRIANGLE ? 12 : 8;
     if ((rec.size() - idxAt) / each < nTri)
         return true;
     auto vertex = [&](uint32_t i, QPointF& pt, QColor& c) {
@@ -150,7 +243,7 @@ bool Player::gradientFill(const Record& rec)
     m_p.setPen(Qt::NoPen);
     for (uint32_t k = 0; k < nTri; ++k) {
         size_t o = idxAt + size_t(k) * each;
-        if (mode == 2) {
+        if (mode == emr::GRADIENT_FILL_TRIANGLE) {
             QPointF p[3];
             QColor c[3];
             if (!vertex(r.u32(o), p[0], c[0]) || !vertex(r.u32(o + 4), p[1], c[1]) || !vertex(r.u32(o + 8), p[2], c[2]))
@@ -165,7 +258,7 @@ bool Player::gradientFill(const Record& rec)
             if (!vertex(r.u32(o), a, ca) || !vertex(r.u32(o + 4), b, cb))
                 continue;
             QRectF box = QRectF(a, b).normalized();
-            QLinearGradient g(a, mode == 0 ? QPointF(b.x(), a.y()) : QPointF(a.x(), b.y()));
+            QLinearGradient g(a, mode == emr::GRADIENT_FILL_RECT_H ? QPointF(b.x(), a.y()) : QPointF(a.x(), b.y()));
             g.setColorAt(0, ca);
             g.setColorAt(1, cb);
             m_p.setBrush(g);
@@ -199,7 +292,7 @@ bool Player::playBitmap(const Record& rec)
         }
         if (!rec.has(min))
             return true;
-        bool keepAlpha = rec.type == emr::AlphaBlend && (r.u8(43) & 1);
+        bool keepAlpha = rec.type == emr::AlphaBlend && (r.u8(43) & emr::AC_SRC_ALPHA);
         QImage img = readDib(rec, r.u32(84), cbBmi, r.u32(92), r.u32(96), r.u32(80), keepAlpha);
         if (img.isNull())
             return true;
@@ -244,6 +337,17 @@ bool Player::playBitmap(const Record& rec)
         }
         if (rec.type == emr::MaskBlt) {
             QImage mask = readDib(rec, r.u32(112), r.u32(116), r.u32(120), r.u32(124), r.u32(108));
+            if (m_canvas && !mask.isNull()) {
+                // The mask is read from its own origin, matched pixel for pixel with the source's.
+                const QRectF maskSrc(r.i32(100), r.i32(104), src.width(), src.height());
+                QImage shifted(img.size(), QImage::Format_ARGB32);
+                shifted.fill(Qt::black);
+                QPainter q(&shifted);
+                q.drawImage(QPointF(src.x() - maskSrc.x(), src.y() - maskSrc.y()), mask);
+                q.end();
+                blitRop(dest, &img, src, rop, &shifted);
+                return true;
+            }
             if (!mask.isNull()) {
                 int mx = r.i32(100), my = r.i32(104);
                 img = img.convertToFormat(QImage::Format_ARGB32);

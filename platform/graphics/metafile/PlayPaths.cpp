@@ -12,44 +12,16 @@ void Player::drawDestPath(const QPainterPath& destPath, bool fill, bool stroke)
     QTransform t = logicalToDest();
     if (!t.isInvertible() || !usableForDrawing(t))
         return;
-    applyClip();
-    m_p.setTransform(QTransform());
-    applyRop2();
-    double scale = std::sqrt(std::abs(t.determinant()));
-    bool hasPen = stroke && setupPen(m_p, scale);
-    if (hasPen && !m_p.pen().isCosmetic()) {
-        QPen pen = m_p.pen();
-        pen.setWidthF(std::min(pen.widthF() * scale, 32000.0));
-        m_p.setPen(pen);
-    }
-    bool hasBrush = fill && setupBrush(m_p);
-    if (!stroke)
-        m_p.setPen(Qt::NoPen);
-    if (!fill)
-        m_p.setBrush(Qt::NoBrush);
-    if (!hasPen && !hasBrush)
-        return;
     QPainterPath path = destPath;
     path.setFillRule(fillRule());
-    if (hasBrush && fillHuge(path)) {
-        if (!hasPen)
-            return;
-        m_p.setBrush(Qt::NoBrush);
-        guardDashes(m_p, path.controlPointRect());
-        strokeHuge(path);
-        return;
-    }
-    guardDashes(m_p, path.controlPointRect());
-    m_p.drawPath(path);
+    drawDevicePath(path, fill, stroke);
 }
 
 bool Player::fillHuge(const QPainterPath& path)
 {
     if (!isHugePath(path, m_p.transform()))
         return false;
-    QPainterPath filled = path;
-    filled.setFillRule(fillRule());
-    return fillHugePath(m_p, filled, m_cancel);
+    return fillHugePath(m_p, path, m_cancel);
 }
 
 void Player::strokeHuge(const QPainterPath& path)

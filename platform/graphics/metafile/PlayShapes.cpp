@@ -1,5 +1,7 @@
 #include "metafile/EmfRecords.h"
+#include "metafile/FastFill.h"
 #include "metafile/Player.h"
+#include <QPainterPathStroker>
 #include <cmath>
 #include <numbers>
 
@@ -7,20 +9,17 @@ namespace kelpora::mf {
 
 namespace {
 
-// Qt refuses wider pens; nothing sensible is that wide anyway.
-constexpr double MaxPenWidth = 32000;
-
 // Dash lengths of the cosmetic pen styles, in pixels.
 const std::vector<qreal>& cosmeticDashes(uint32_t style)
 {
     static const std::vector<qreal> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3},
         alternate{1, 1}, none;
     switch (style) {
-    case 1: return dash;
-    case 2: return dot;
-    case 3: return dashDot;
-    case 4: return dashDotDot;
-    case 8: return alternate;
+    case PS_DASH: return dash;
+    case PS_DOT: return dot;
+    case PS_DASHDOT: return dashDot;
+    case PS_DASHDOTDOT: return dashDotDot;
+    case PS_ALTERNATE: return alternate;
     default: return none;
     }
 }
@@ -34,54 +33,77 @@ QRectF boxAt(const ByteReader& r, size_t o)
 
 Qt::FillRule Player::fillRule() const
 {
-    return m_dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+    return m_dc.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
 }
 
+// The mix modes as the painter's raster operations, pen (source) against
+// destination. R2_BLACK and R2_WHITE take a fixed colour instead, R2_NOP
+// draws nothing.
 void Player::applyRop2()
 {
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (m_dc.rop2) {
-    case 6: mode = QPainter::RasterOp_NotDestination; break;
-    case 7: mode = QPainter::RasterOp_SourceXorDestination; break;
-    case 9: mode = QPainter::RasterOp_SourceAndDestination; break;
-    case 15: mode = QPainter::RasterOp_SourceOrDestination; break;
-    case 4: mode = QPainter::RasterOp_NotSource; break;
+    case R2_NOTMERGEPEN: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
+    case R2_MASKNOTPEN: mode = QPainter::RasterOp_NotSourceAndDestination; break;
+    case R2_NOTCOPYPEN: mode = QPainter::RasterOp_NotSource; break;
+    case R2_MASKPENNOT: mode = QPainter::RasterOp_SourceAndNotDestination; break;
+    case R2_NOT: mode = QPainter::RasterOp_NotDestination; break;
+    case R2_XORPEN: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case R2_NOTMASKPEN: mode = QPainter::RasterOp_NotSourceOrNotDestination; break;
+    case R2_MASKPEN: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case R2_NOTXORPEN: mode = QPainter::RasterOp_NotSourceXorDestination; break;
+    case R2_MERGENOTPEN: mode = QPainter::RasterOp_NotSourceOrDestination; break;
+    case R2_MERGEPENNOT: mode = QPainter::RasterOp_SourceOrNotDestination; break;
+    case R2_MERGEPEN: mode = QPainter::RasterOp_SourceOrDestination; break;
     default: break;
     }
     m_p.setCompositionMode(mode);
+    // A raster operation on a partly covered pixel means nothing: the modes
+    // that read the destination draw aliased, as the recording system does.
+    m_p.setRenderHint(QPainter::Antialiasing, mode == QPainter::CompositionMode_SourceOver);
+}
+
+// The mix modes that ignore the pen or brush colour.
+QColor Player::mixedColor(const QColor& color) const
+{
+    switch (m_dc.rop2) {
+    case R2_BLACK: return Qt::black;
+    case R2_WHITE: return Qt::white;
+    default: return color;
+    }
 }
 
 bool Player::setupPen(QPainter& p, double scale)
 {
     const PenObject& pen = m_dc.pen;
-    if (pen.isNull() || m_dc.rop2 == 11) {
+    if (pen.isNull() || m_dc.rop2 == R2_NOP) {
         p.setPen(Qt::NoPen);
         return false;
     }
-    QColor color = m_dc.rop2 == 1 ? QColor(Qt::black) : m_dc.rop2 == 16 ? QColor(Qt::white) : pen.color;
-    uint32_t style = pen.style & 0xF;
+    QColor color = mixedColor(pen.color);
+    uint32_t style = pen.style & PS_STYLE_MASK;
     bool geometric = pen.width * scale >= 1.5;
     QPen q(color);
     if (geometric) {
-        q.setWidthF(std::min(pen.width, MaxPenWidth));
-        switch (pen.style & 0xF00) {
-        case 0x100: q.setCapStyle(Qt::SquareCap); break;
-        case 0x200: q.setCapStyle(Qt::FlatCap); break;
+        q.setWidthF(std::min(pen.width * scale, MaxPenWidth));
+        switch (pen.style & PS_ENDCAP_MASK) {
+        case PS_ENDCAP_SQUARE: q.setCapStyle(Qt::SquareCap); break;
+        case PS_ENDCAP_FLAT: q.setCapStyle(Qt::FlatCap); break;
         default: q.setCapStyle(Qt::RoundCap); break;
         }
-        switch (pen.style & 0xF000) {
-        case 0x1000: q.setJoinStyle(Qt::BevelJoin); break;
-        case 0x2000: q.setJoinStyle(Qt::MiterJoin); q.setMiterLimit(m_dc.miterLimit); break;
+        switch (pen.style & PS_JOIN_MASK) {
+        case PS_JOIN_BEVEL: q.setJoinStyle(Qt::BevelJoin); break;
+        case PS_JOIN_MITER: q.setJoinStyle(Qt::MiterJoin); q.setMiterLimit(m_dc.miterLimit); break;
         default: q.setJoinStyle(Qt::RoundJoin); break;
         }
-        if (style == 7 && !pen.userDashes.empty()) {
+        if (style == PS_USERSTYLE && !pen.userDashes.empty()) {
             QList<qreal> d;
             for (double v : pen.userDashes)
                 d.append(std::max(v / std::max(pen.width, 1.0), 0.01));
             if (d.size() % 2)
                 d.append(d.back());
             q.setDashPattern(d);
-        } else if (style >= 1 && style <= 4 && (pen.style & 0xF0000) != 0) {
+        } else if (style >= PS_DASH && style <= PS_DASHDOTDOT && (pen.style & PS_TYPE_MASK) != PS_COSMETIC) {
             // Only pens made as geometric keep their dashes when wide.
             static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                   Qt::DashDotDotLine};
@@ -102,7 +124,7 @@ bool Player::setupPen(QPainter& p, double scale)
 bool Player::setupBrush(QPainter& p)
 {
     const BrushObject& b = m_dc.brush;
-    if (m_dc.rop2 == 11) {
+    if (m_dc.rop2 == R2_NOP) {
         p.setBrush(Qt::NoBrush);
         return false;
     }
@@ -111,14 +133,14 @@ bool Player::setupBrush(QPainter& p)
         p.setBrush(Qt::NoBrush);
         return false;
     case BrushObject::Solid:
-        p.setBrush(m_dc.rop2 == 1 ? QColor(Qt::black) : m_dc.rop2 == 16 ? QColor(Qt::white) : b.color);
+        p.setBrush(mixedColor(b.color));
         return true;
     case BrushObject::Hatched: {
         static const Qt::BrushStyle styles[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern,
                                                 Qt::CrossPattern, Qt::DiagCrossPattern};
         QBrush brush(b.color, styles[b.hatch]);
         brush.setTransform(p.transform().inverted());
-        p.setBackgroundMode(m_dc.bkMode == 2 ? Qt::OpaqueMode : Qt::TransparentMode);
+        p.setBackgroundMode(m_dc.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
         p.setBackground(m_dc.bkColor);
         p.setBrush(brush);
         return true;
@@ -149,6 +171,21 @@ void Player::appendToPath(const QPainterPath& logical)
     m_path.addPath(logicalToDest().map(logical));
 }
 
+namespace {
+
+// Device coordinates are whole pixels: every point of a shape is rounded
+// to the pixel grid before anything is drawn.
+QPainterPath snapped(QPainterPath path)
+{
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        path.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+    }
+    return path;
+}
+
+} // namespace
+
 void Player::drawPath(const QPainterPath& path, bool fill, bool stroke)
 {
     if (m_inPath) {
@@ -158,27 +195,138 @@ void Player::drawPath(const QPainterPath& path, bool fill, bool stroke)
     QTransform t = logicalToDest();
     if (!t.isInvertible() || !usableForDrawing(t))
         return;
-    applyClip();
-    m_p.setTransform(t);
-    applyRop2();
-    bool hasPen = stroke && setupPen(m_p, std::sqrt(std::abs(t.determinant())));
-    bool hasBrush = fill && setupBrush(m_p);
-    if (!stroke)
-        m_p.setPen(Qt::NoPen);
-    if (!fill)
-        m_p.setBrush(Qt::NoBrush);
-    if (!hasPen && !hasBrush)
+    drawDevicePath(t.map(path), fill, stroke);
+}
+
+void Player::drawBox(const QRectF& logicalBox, BoxShape shape, QPointF corner)
+{
+    QTransform t = logicalToDest();
+    if (!t.isInvertible() || !usableForDrawing(t))
         return;
-    if (hasBrush && fillHuge(path)) {
-        if (!hasPen)
-            return;
-        m_p.setBrush(Qt::NoBrush);
-        guardDashes(m_p, t.mapRect(path.controlPointRect()));
-        strokeHuge(path);
+    auto shapeIn = [&](const QRectF& box, QPointF scale) {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        switch (shape) {
+        case BoxShape::Rectangle: path.addRect(box); break;
+        case BoxShape::Ellipse: path.addEllipse(box); break;
+        case BoxShape::RoundRect: path.addRoundedRect(box, corner.x() * scale.x() / 2, corner.y() * scale.y() / 2); break;
+        }
+        return path;
+    };
+    if (m_inPath || t.m12() != 0 || t.m21() != 0) {
+        QPainterPath logical = shapeIn(logicalBox, QPointF(1, 1));
+        if (m_inPath)
+            appendToPath(logical);
+        else
+            drawDevicePath(t.map(logical), true, true);
         return;
     }
-    guardDashes(m_p, t.mapRect(path.controlPointRect()));
-    m_p.drawPath(path);
+    // The box's right and bottom edges lie outside it: a one-pixel outline
+    // lights columns left..right-1; without a pen the inside alone is
+    // filled, one pixel narrower and shorter.
+    const QRectF d = t.mapRect(logicalBox);
+    const double l = std::round(d.left()), top = std::round(d.top()), r = std::round(d.right()),
+                 b = std::round(d.bottom());
+    if (r - l < 1 || b - top < 1)
+        return;
+    const QPointF scale(std::abs(t.m11()), std::abs(t.m22()));
+    const QRectF inside(QPointF(l, top), QPointF(r - 1, b - 1));
+    QPainterPath outline = shapeIn(inside, scale);
+    QPainterPath area = m_dc.pen.isNull() ? outline : shapeIn(inside.translated(0.5, 0.5), scale);
+    drawDeviceShape(area, outline);
+}
+
+void Player::fillDeviceRect(const QRectF& deviceRect, const QColor& color)
+{
+    const QRectF r(QPointF(std::round(deviceRect.left()), std::round(deviceRect.top())),
+                   QPointF(std::round(deviceRect.right()), std::round(deviceRect.bottom())));
+    if (r.isEmpty() || !usableForDrawing({r.left(), r.top(), r.right(), r.bottom()}))
+        return;
+    m_p.setTransform(QTransform());
+    m_p.fillRect(r.intersected(limitBox()), color);
+}
+
+void Player::drawDevicePath(const QPainterPath& devicePath, bool fill, bool stroke)
+{
+    QPainterPath outline = snapped(devicePath);
+    outline.setFillRule(devicePath.fillRule());
+    drawDeviceShape(fill ? devicePath : QPainterPath(), stroke ? outline : QPainterPath());
+}
+
+void Player::drawDeviceShape(const QPainterPath& area, const QPainterPath& outline)
+{
+    const QTransform t = logicalToDest();
+    applyClip();
+    m_p.setTransform(QTransform());
+    applyRop2();
+    const double scale = std::sqrt(std::abs(t.determinant()));
+    if (!area.isEmpty() && setupBrush(m_p)) {
+        m_p.setPen(Qt::NoPen);
+        if (!fillHuge(area) && !drawCutToDestination(area, QTransform()))
+            m_p.drawPath(area);
+    }
+    if (!outline.isEmpty() && setupPen(m_p, scale)) {
+        m_p.setBrush(Qt::NoBrush);
+        // A one-pixel pen lights the pixels right of and below the path's
+        // points, its last point left out: aliased drawing does just that.
+        // Wider pens are centred on the pixels' middles.
+        const bool cosmetic = m_p.pen().isCosmetic();
+        const QPainterPath stroke = cosmetic ? outline : outline.translated(0.5, 0.5);
+        if (cosmetic)
+            m_p.setRenderHint(QPainter::Antialiasing, false);
+        guardDashes(m_p, stroke.controlPointRect());
+        if (isHugePath(stroke, QTransform()))
+            strokeHuge(stroke);
+        else if (!drawCutToDestination(stroke, QTransform()))
+            m_p.drawPath(stroke);
+    }
+    m_p.setRenderHint(QPainter::Antialiasing, true);
+    m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// Draws the path as the painter's pen and brush are set up, under transform
+// t (the painter's), when the shape with its pen reaches past MaxRasterExtent:
+// the fill and the pen's outline are cut to a box around the destination
+// and filled without a transform. False, drawing nothing, for smaller shapes.
+bool Player::drawCutToDestination(const QPainterPath& path, const QTransform& t)
+{
+    const QPen pen = m_p.pen();
+    const bool geometricPen = pen.style() != Qt::NoPen && !pen.isCosmetic();
+    double reach = 0;
+    if (geometricPen) {
+        // The widest the pen gets on the device, miter spikes included.
+        const double scale = std::hypot(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+        const double spikes = pen.joinStyle() == Qt::MiterJoin ? std::max(1.0, pen.miterLimit()) : 1.0;
+        reach = pen.widthF() * scale * spikes;
+    }
+    const QRectF extent = t.mapRect(path.controlPointRect()).adjusted(-reach, -reach, reach, reach);
+    if (extent.width() <= MaxRasterExtent && extent.height() <= MaxRasterExtent)
+        return false;
+
+    QPainterPath box;
+    box.addRect(limitBox());
+    // Brush patterns keep their place on the device once the transform goes.
+    auto onDevice = [&](QBrush brush) {
+        brush.setTransform(brush.transform() * t);
+        return brush;
+    };
+    const QBrush brush = m_p.brush();
+    m_p.setTransform(QTransform());
+    if (brush.style() != Qt::NoBrush) {
+        QPainterPath area = t.map(path);
+        area.setFillRule(path.fillRule());
+        m_p.fillPath(area.intersected(box), onDevice(brush));
+    }
+    if (geometricPen) {
+        QPainterPath outline = t.map(QPainterPathStroker(pen).createStroke(path));
+        outline.setFillRule(Qt::WindingFill);
+        m_p.fillPath(outline.intersected(box), onDevice(pen.brush()));
+    } else if (pen.style() != Qt::NoPen) {
+        // Cosmetic lines are cut to the device by the toolkit itself.
+        m_p.strokePath(t.map(path), pen);
+    }
+    m_p.setTransform(t);
+    return true;
 }
 
 std::vector<QPointF> Player::readPoints(const Record& rec, size_t offset, size_t count, bool small)
@@ -198,7 +346,7 @@ std::vector<QPointF> Player::readPoints(const Record& rec, size_t offset, size_t
     return pts;
 }
 
-QPainterPath Player::arcPath(QRectF box, QPointF start, QPointF end, int kind, bool connect)
+QPainterPath Player::arcPath(QRectF box, QPointF start, QPointF end, ArcShape kind, bool connect)
 {
     QPainterPath path;
     QPointF c = box.center();
@@ -222,15 +370,15 @@ QPainterPath Player::arcPath(QRectF box, QPointF start, QPointF end, int kind, b
         if (sweep >= -1e-9)
             sweep = -360;
     }
-    if (kind == 2)
+    if (kind == ArcShape::Pie)
         path.moveTo(c);
     QPointF first(c.x() + rx * std::cos(a0 * std::numbers::pi / 180), c.y() - ry * std::sin(a0 * std::numbers::pi / 180));
     if (connect)
         path.moveTo(m_dc.current), path.lineTo(first);
-    else if (kind != 2)
+    else if (kind != ArcShape::Pie)
         path.moveTo(first);
     path.arcTo(box, a0, sweep);
-    if (kind == 1 || kind == 2)
+    if (kind != ArcShape::Open)
         path.closeSubpath();
     return path;
 }
@@ -241,30 +389,21 @@ bool Player::playShape(const Record& rec)
     switch (rec.type) {
     case emr::Ellipse:
     case emr::Rectangle:
-        if (rec.has(24)) {
-            QPainterPath path;
-            path.setFillRule(Qt::WindingFill);
-            QRectF box = boxAt(r, 8);
-            if (rec.type == emr::Ellipse)
-                path.addEllipse(box);
-            else
-                path.addRect(box);
-            drawPath(path, true, true);
-        }
+        if (rec.has(24))
+            drawBox(boxAt(r, 8), rec.type == emr::Ellipse ? BoxShape::Ellipse : BoxShape::Rectangle);
         return true;
     case emr::RoundRect:
-        if (rec.has(32)) {
-            QPainterPath path;
-            path.addRoundedRect(boxAt(r, 8), std::abs(double(r.i32(24))) / 2.0, std::abs(double(r.i32(28))) / 2.0);
-            drawPath(path, true, true);
-        }
+        if (rec.has(32))
+            drawBox(boxAt(r, 8), BoxShape::RoundRect, QPointF(std::abs(double(r.i32(24))), std::abs(double(r.i32(28)))));
         return true;
     case emr::Arc:
     case emr::Chord:
     case emr::Pie:
     case emr::ArcTo:
         if (rec.has(40)) {
-            int kind = rec.type == emr::Chord ? 1 : rec.type == emr::Pie ? 2 : 0;
+            const ArcShape kind = rec.type == emr::Chord ? ArcShape::Chord
+                                  : rec.type == emr::Pie ? ArcShape::Pie
+                                                         : ArcShape::Open;
             QPointF start(r.i32(24), r.i32(28)), end(r.i32(32), r.i32(36));
             QRectF box = boxAt(r, 8);
             bool to = rec.type == emr::ArcTo;
@@ -282,7 +421,7 @@ bool Player::playShape(const Record& rec)
                     }
                 }
             } else {
-                drawPath(path, kind != 0, true);
+                drawPath(path, kind != ArcShape::Open, true);
             }
             if (to && !path.isEmpty())
                 m_dc.current = path.currentPosition();
@@ -392,10 +531,10 @@ bool Player::playPoly(const Record& rec)
         path.moveTo(m_dc.current);
         for (uint32_t i = 0; i < count; ++i) {
             uint8_t t = r.u8(typesAt + i);
-            switch (t & ~1u) {
-            case 6: path.moveTo(pts[i]); break;
-            case 2: path.lineTo(pts[i]); break;
-            case 4:
+            switch (t & ~uint32_t(PT_CLOSEFIGURE)) {
+            case PT_MOVETO: path.moveTo(pts[i]); break;
+            case PT_LINETO: path.lineTo(pts[i]); break;
+            case PT_BEZIERTO:
                 if (i + 2 < count) {
                     path.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
                     i += 2;
@@ -404,7 +543,7 @@ bool Player::playPoly(const Record& rec)
                 break;
             default: break;
             }
-            if (t & 1)
+            if (t & PT_CLOSEFIGURE)
                 path.closeSubpath();
         }
         m_dc.current = pts.back();

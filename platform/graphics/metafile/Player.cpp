@@ -1,11 +1,13 @@
 #include "metafile/Player.h"
+#include "metafile/EmfPlusPlayer.h"
 #include "metafile/EmfRecords.h"
 #include <cmath>
 
 namespace kelpora::mf {
 
-Player::Player(QPainter& p, const MetafileData& m, const QRect& dest, const std::atomic<bool>* cancel)
-    : m_p(p), m_meta(m), m_dest(dest), m_cancel(cancel)
+Player::Player(QPainter& p, const MetafileData& m, const QRect& dest, const QImage* canvas, NestedPlays* nested,
+               const std::atomic<bool>* cancel)
+    : m_p(p), m_meta(m), m_dest(dest), m_canvas(canvas), m_nested(nested), m_cancel(cancel)
 {
     m_dc.pen = stockPen(emr::BlackPen);
     m_dc.brush = stockBrush(emr::WhiteBrush);
@@ -38,6 +40,13 @@ void Player::setupDestination()
         * QTransform::fromScale(m_dest.width() / frame.width(), m_dest.height() / frame.height())
         * QTransform::fromTranslate(m_dest.left(), m_dest.top());
     // Clip regions are kept in the painter's device pixels.
+    if (m_nested) {
+        // A picture drawn inside another: its painter's transform may scale
+        // by any amount, so the outer picture says where it may draw.
+        const QRegion& allowed = m_nested->clip;
+        m_baseClip = regionWithin(m_base.map(QPolygonF(QRectF(m_dest))), allowed.boundingRect()) & allowed;
+        return;
+    }
     m_baseClip = m_base.map(QRegion(m_dest));
     if (m_p.hasClipping())
         m_baseClip &= m_base.map(m_p.clipRegion());
@@ -54,6 +63,11 @@ void Player::run()
     m_p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     m_clipDirty = true;
     const std::vector<uint8_t>& bytes = m_meta.emfBytes();
+    // Which part plays: the EMF+ records when the file has them and all of
+    // them read, with the GDI records that follow a GetDC; else the GDI records.
+    NestedPlays outermost;
+    plus::EmfPlusPlayer plusPart(m_p, m_devToDest * m_base, m_baseClip, m_nested ? *m_nested : outermost);
+    const bool plusPlays = plusPart.prepare(bytes);
     size_t off = 0;
     while (bytes.size() - off >= 8 && !cancelled()) {
         ByteReader head(bytes.data() + off, 8);
@@ -63,6 +77,19 @@ void Player::run()
         if (size < 8 || size % 4 != 0 || size > bytes.size() - off)
             break;
         Record rec{type, ByteReader(bytes.data() + off, size)};
+        if (plusPlays && type != emr::Header && type != emr::Eof) {
+            if (type == emr::GdiComment && plusPart.playComment(bytes.data() + off, size)) {
+                plusPart.releasePainter();
+                m_clipDirty = true;
+                off += size;
+                continue;
+            }
+            if (!plusPart.gdiPlays()) {
+                off += size;
+                continue;
+            }
+            plusPart.painterTouched();
+        }
         if (!dispatch(rec))
             break;
         off += size;
@@ -74,7 +101,7 @@ bool Player::dispatch(const Record& rec)
 {
     if (rec.type == emr::Eof)
         return false;
-    if (playState(rec) || playObject(rec) || playShape(rec) || playPoly(rec) || playPath(rec) || playClip(rec)
+    if (playState(rec) || playPalette(rec) || playObject(rec) || playShape(rec) || playPoly(rec) || playPath(rec) || playClip(rec)
         || playText(rec) || playBitmap(rec))
         return true;
     return true; // unknown records are skipped
@@ -85,16 +112,17 @@ const QTransform& Player::pageToDest()
     if (!m_pageDirty)
         return m_page;
     double sx = 1, sy = 1;
-    static const double unitMm[] = {0, 0, 0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
+    double mmPerUnit = 0; // the fixed modes, whose y axis points up
     switch (m_dc.mapMode) {
-    case 2: case 3: case 4: case 5: case 6:
-        sx = unitMm[m_dc.mapMode] * m_pxPerMmX;
-        sy = -unitMm[m_dc.mapMode] * m_pxPerMmY;
-        break;
-    case 7: case 8:
+    case MM_LOMETRIC: mmPerUnit = 0.1; break;
+    case MM_HIMETRIC: mmPerUnit = 0.01; break;
+    case MM_LOENGLISH: mmPerUnit = 0.254; break;
+    case MM_HIENGLISH: mmPerUnit = 0.0254; break;
+    case MM_TWIPS: mmPerUnit = 25.4 / 1440; break;
+    case MM_ISOTROPIC: case MM_ANISOTROPIC:
         sx = m_dc.viewportExt.x() / m_dc.windowExt.x();
         sy = m_dc.viewportExt.y() / m_dc.windowExt.y();
-        if (m_dc.mapMode == 7) {
+        if (m_dc.mapMode == MM_ISOTROPIC) {
             double s = std::min(std::abs(sx), std::abs(sy));
             sx = std::copysign(s, sx);
             sy = std::copysign(s, sy);
@@ -102,6 +130,10 @@ const QTransform& Player::pageToDest()
         break;
     default:
         break;
+    }
+    if (mmPerUnit > 0) {
+        sx = mmPerUnit * m_pxPerMmX;
+        sy = -mmPerUnit * m_pxPerMmY;
     }
     QPointF wo = m_dc.windowOrg, vo = m_dc.viewportOrg;
     QTransform page(sx, 0, 0, sy, vo.x() - wo.x() * sx, vo.y() - wo.y() * sy);
@@ -115,38 +147,12 @@ QTransform Player::logicalToDest()
     return m_dc.world * pageToDest();
 }
 
-double Player::destScale()
-{
-    QTransform t = logicalToDest();
-    return std::sqrt(std::abs(t.determinant()));
-}
-
-double Player::destScaleY()
-{
-    QTransform t = logicalToDest();
-    return std::hypot(t.m21(), t.m22());
-}
-
 namespace {
-
-bool finite(std::initializer_list<double> v)
-{
-    for (double d : v)
-        if (!std::isfinite(d) || std::abs(d) > 1e12)
-            return false;
-    return true;
-}
 
 QTransform readXform(const ByteReader& r, size_t o)
 {
     return QTransform(r.f32(o), r.f32(o + 4), r.f32(o + 8), r.f32(o + 12), r.f32(o + 16), r.f32(o + 20));
 }
-
-bool usable(const QTransform& t)
-{
-    return finite({t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()});
-}
-
 
 } // namespace
 
@@ -161,15 +167,10 @@ bool Player::playState(const Record& rec)
     case emr::SetColorAdjustment:
     case emr::SetIcmMode:
     case emr::SetLayout:
-    case emr::SelectPalette:
-    case emr::CreatePalette:
-    case emr::SetPaletteEntries:
-    case emr::ResizePalette:
-    case emr::RealizePalette:
         return true;
     case emr::SetWindowExtEx:
     case emr::SetViewportExtEx:
-        if (need(16) && r.i32(8) != 0 && r.i32(12) != 0 && (m_dc.mapMode == 7 || m_dc.mapMode == 8)) {
+        if (need(16) && r.i32(8) != 0 && r.i32(12) != 0 && scalableMapMode(m_dc.mapMode)) {
             QPointF v(r.i32(8), r.i32(12));
             (rec.type == emr::SetWindowExtEx ? m_dc.windowExt : m_dc.viewportExt) = v;
             invalidate();
@@ -186,10 +187,10 @@ bool Player::playState(const Record& rec)
     case emr::ScaleViewportExtEx:
     case emr::ScaleWindowExtEx:
         if (need(24) && r.i32(12) != 0 && r.i32(20) != 0 && r.i32(8) != 0 && r.i32(16) != 0
-            && (m_dc.mapMode == 7 || m_dc.mapMode == 8)) {
+            && scalableMapMode(m_dc.mapMode)) {
             QPointF& e = rec.type == emr::ScaleWindowExtEx ? m_dc.windowExt : m_dc.viewportExt;
             QPointF v(e.x() * r.i32(8) / r.i32(12), e.y() * r.i32(16) / r.i32(20));
-            if (finite({v.x(), v.y()}) && v.x() != 0 && v.y() != 0)
+            if (usableForDrawing({v.x(), v.y()}) && v.x() != 0 && v.y() != 0)
                 e = v;
             invalidate();
         }
@@ -197,9 +198,9 @@ bool Player::playState(const Record& rec)
     case emr::SetMapMode:
         if (need(12)) {
             int mode = r.i32(8);
-            if (mode < 1 || mode > 8)
+            if (mode < MM_TEXT || mode > MM_ANISOTROPIC)
                 return true;
-            if ((mode == 7 || mode == 8) && m_dc.mapMode != 7 && m_dc.mapMode != 8) {
+            if (scalableMapMode(mode) && !scalableMapMode(m_dc.mapMode)) {
                 // Entering a scalable mode keeps the scale the previous mode had.
                 QTransform t = pageToDest() * (m_devToDest * m_base).inverted();
                 m_dc.windowExt = QPointF(1000, 1000);
@@ -237,15 +238,15 @@ bool Player::playState(const Record& rec)
         return true;
     case emr::SetTextColor:
         if (need(12))
-            m_dc.textColor = colorRef(r.u32(8));
+            m_dc.textColor = colour(r.u32(8));
         return true;
     case emr::SetBkColor:
         if (need(12))
-            m_dc.bkColor = colorRef(r.u32(8));
+            m_dc.bkColor = colour(r.u32(8));
         return true;
     case emr::SetArcDirection:
         if (need(12))
-            m_dc.clockwiseArcs = r.i32(8) == 2;
+            m_dc.clockwiseArcs = r.i32(8) == AD_CLOCKWISE;
         return true;
     case emr::SetMiterLimit:
         if (need(12)) {
@@ -275,24 +276,24 @@ bool Player::playState(const Record& rec)
     case emr::SetWorldTransform:
         if (need(32)) {
             QTransform t = readXform(r, 8);
-            if (usable(t))
+            if (usableForDrawing(t))
                 m_dc.world = t;
         }
         return true;
     case emr::ModifyWorldTransform:
         if (need(36)) {
             QTransform t = readXform(r, 8);
-            if (!usable(t))
+            if (!usableForDrawing(t))
                 return true;
             QTransform w;
             switch (r.u32(32)) {
-            case 1: w = QTransform(); break;
-            case 2: w = t * m_dc.world; break;
-            case 3: w = m_dc.world * t; break;
-            case 4: w = t; break;
+            case MWT_IDENTITY: w = QTransform(); break;
+            case MWT_LEFTMULTIPLY: w = t * m_dc.world; break;
+            case MWT_RIGHTMULTIPLY: w = m_dc.world * t; break;
+            case MWT_SET: w = t; break;
             default: return true;
             }
-            if (usable(w))
+            if (usableForDrawing(w))
                 m_dc.world = w;
         }
         return true;
@@ -308,24 +309,12 @@ bool Player::playState(const Record& rec)
             QPointF pt = toDest(QPointF(r.i32(8), r.i32(12)));
             applyClip();
             m_p.setTransform(QTransform());
-            m_p.fillRect(QRectF(std::floor(pt.x()), std::floor(pt.y()), 1, 1), colorRef(r.u32(16)));
+            m_p.fillRect(QRectF(std::round(pt.x()), std::round(pt.y()), 1, 1), colour(r.u32(16)));
         }
         return true;
     default:
         return false;
     }
-}
-
-} // namespace kelpora::mf
-
-namespace kelpora::mf {
-
-bool usableForDrawing(const QTransform& t)
-{
-    for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
-        if (!std::isfinite(v) || std::abs(v) > 1e9)
-            return false;
-    return true;
 }
 
 void guardDashes(QPainter& p, const QRectF& destExtent)

@@ -1,13 +1,17 @@
 #pragma once
 #include "metafile/ByteReader.h"
 #include "metafile/DeviceContext.h"
+#include "metafile/Limits.h"
 #include "metafile/Metafile.h"
 #include <QPainter>
 #include <QPainterPath>
 #include <atomic>
+#include <span>
 #include <vector>
 
 namespace kelpora::mf {
+
+struct NestedPlays;
 
 // One record: its bytes from the type field on, of the declared size.
 struct Record {
@@ -21,7 +25,11 @@ struct Record {
 // several files; this header is internal to the library.
 class Player {
 public:
-    Player(QPainter& p, const MetafileData& m, const QRect& dest, const std::atomic<bool>* cancel = nullptr);
+    // canvas: the image p paints on, whose pixels raster operations read; may be null.
+    // nested: the plays of the metafile that draws this one as an image.
+    // cancel: once set (from any thread), the play stops between records and inside long fills.
+    Player(QPainter& p, const MetafileData& m, const QRect& dest, const QImage* canvas = nullptr,
+           NestedPlays* nested = nullptr, const std::atomic<bool>* cancel = nullptr);
     void run();
 
 private:
@@ -33,8 +41,6 @@ private:
     QTransform logicalToDest();
     void invalidate() { m_pageDirty = true; }
     QPointF toDest(QPointF logical) { return logicalToDest().map(logical); }
-    double destScale();        // destination pixels per logical unit, averaged over both axes
-    double destScaleY();
 
     // PlayObjects.cpp
     bool playObject(const Record& rec);
@@ -53,9 +59,16 @@ private:
     bool playPoly(const Record& rec);
     std::vector<QPointF> readPoints(const Record& rec, size_t offset, size_t count, bool small);
     void drawPath(const QPainterPath& path, bool fill, bool stroke);
+    enum class BoxShape { Rectangle, Ellipse, RoundRect };
+    void drawBox(const QRectF& logicalBox, BoxShape shape, QPointF corner = {});
+    void drawDevicePath(const QPainterPath& devicePath, bool fill, bool stroke);
+    void drawDeviceShape(const QPainterPath& area, const QPainterPath& outline);
+    void fillDeviceRect(const QRectF& deviceRect, const QColor& color);
+    bool drawCutToDestination(const QPainterPath& path, const QTransform& t);
     void appendToPath(const QPainterPath& logical);
-    void strokeOpenPath(const QPainterPath& path) { drawPath(path, false, true); }
-    QPainterPath arcPath(QRectF box, QPointF start, QPointF end, int kind, bool connect);
+    enum class ArcShape { Open, Chord, Pie };
+    QPainterPath arcPath(QRectF box, QPointF start, QPointF end, ArcShape kind, bool connect);
+    QColor mixedColor(const QColor& color) const;
     bool setupPen(QPainter& p, double scale);
     bool setupBrush(QPainter& p);
     Qt::FillRule fillRule() const;
@@ -81,9 +94,9 @@ private:
 
     // PlayText.cpp
     bool playText(const Record& rec);
-    void drawText(QPointF ref, const QString& text, const std::vector<int>& dx, uint32_t options, const QRect& rect,
-                  bool rectValid);
-    QFont resolveFont(double pixelHeight);
+    void drawText(QPointF ref, const QString& text, const std::vector<QPointF>& dx, uint32_t options,
+                  const QRect& rect, bool rectValid, bool advanced);
+    static std::vector<QPointF> readSpacing(const ByteReader& r, uint32_t offDx, uint32_t n, uint32_t options);
 
     // PlayBitmaps.cpp
     bool playBitmap(const Record& rec);
@@ -92,6 +105,13 @@ private:
     void drawImage(const QRectF& logicalDest, const QImage& img, const QRectF& src, uint32_t rop);
     void fillRop(const QRectF& logicalDest, uint32_t rop);
     bool gradientFill(const Record& rec);
+    QRect deviceRectOf(const QRectF& logicalDest);
+    void blitRop(const QRectF& logicalDest, const QImage* source, const QRectF& src, uint32_t rop, const QImage* mask);
+
+    // PlayPalettes.cpp
+    bool playPalette(const Record& rec);
+    std::span<const uint32_t> selectedPalette() const;
+    QColor colour(uint32_t colorRef) const;
 
     QPainter& m_p;
     const MetafileData& m_meta;
@@ -109,13 +129,12 @@ private:
     QPainterPath m_path;        // path bracket contents, in destination pixels
     bool m_clipDirty = true;
     double m_pxPerMmX = 1, m_pxPerMmY = 1;
+    const QImage* m_canvas = nullptr;
+    size_t m_paletteEntries = 0; // entries held by every palette object, bounded
+    NestedPlays* m_nested;
     const std::atomic<bool>* m_cancel = nullptr;
 };
 
-constexpr size_t MaxSaveDepth = 1024;
-
-// False for transforms too large or not finite to rasterise sensibly.
-bool usableForDrawing(const QTransform& t);
 // Dash patterns over enormous extents, finer than a pixel or on pens wider
 // than any picture cost time without showing: draw them solid.
 void guardDashes(QPainter& p, const QRectF& destExtent);
