@@ -2,11 +2,13 @@
 # Installs the Debian packages the build, the tests and the program need,
 # when any is missing. Runs apt-get as root (through sudo when not root).
 set -euo pipefail
-packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libmount-dev
+packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libmount-dev libxcb1-dev
           fonts-dejavu-core qt6-qpa-plugins python3)
 # Packaging and its checks: dpkg-shlibdeps, lintian, and the validators of the
 # desktop entry, the AppStream metadata and the manual page.
 packages+=(dpkg-dev lintian desktop-file-utils appstream man-db groff-base)
+# The X11 window tests: a virtual X display.
+packages+=(xvfb xauth)
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <map>
 #include <vector>
@@ -43,11 +44,19 @@ public:
     virtual QString className() const = 0;
     bool storedVisible() const { return m_storedVisible; }
 
-    // The window this one is grouped with: one taskbar entry, minimised and
-    // restored with it. The window system only groups secondary windows
-    // (transient for their leader), so this one becomes one, keeping its
-    // own border icons.
-    void SetGroupLeader(QWidget* leader);
+    // Makes this a secondary window of the program beside its main window
+    // (the leader): a normal top-level window of its own, stacked and placed
+    // by the window manager as any other, left out of taskbars and pagers.
+    // It disappears while the leader is minimised and comes back with it in
+    // the state it had; minimised by itself, it is minimised alone.
+    void SetGroupLeader(TForm* leader);
+    TForm* GroupLeader() const { return m_groupLeader; }
+    // True while the window is minimised only because its leader is.
+    bool HiddenWithLeader() const { return m_hiddenWithLeader; }
+    // Asked of the window system before every showing.
+    bool SkipsTaskbar() const { return m_skipTaskbar; }
+
+    void setVisible(bool visible) override;
 
     // Scale factor applied at creation for the screen's text height.
     double densityScale() const { return m_scale; }
@@ -91,11 +100,16 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     Accept takeFormProperty(const QString& key, const QString& value);
     void applyFormProperty(const LayoutEntry& e, const QString& source);
     void applyScaling();
+    void hideSecondaries();
+    void restoreSecondaries();
+    void bringFrontAfterRestore();
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     std::vector<TControl*> m_controls;
     TControl* m_activeControl = nullptr;
@@ -106,7 +120,19 @@ private:
     QRect m_storedGeometry;   // outer left/top, client width/height
     double m_scale = 1.0;
     std::unique_ptr<TIcon> m_icon;
-    QPointer<QWidget> m_groupLeader;
+    // Secondary windows: their leader, and whether the leader hid them.
+    QPointer<TForm> m_groupLeader;
+    bool m_hiddenWithLeader = false;
+    Qt::WindowStates m_stateBeforeLeader;
+    bool m_skipTaskbar = false;
+    // A leader: its secondary windows, and which window of the group was
+    // active last, to be in front again when the group comes back.
+    std::vector<QPointer<TForm>> m_secondaries;
+    QPointer<TForm> m_lastActive;
+    // While the restored windows come back: the ones not yet on the screen,
+    // and the window to bring in front then.
+    std::vector<QPointer<QWindow>> m_restoring;
+    QPointer<TForm> m_frontAfterRestore;
 };
 
 } // namespace vcl
