@@ -1,4 +1,5 @@
 #include "LargeBitmaps.h"
+#include "BitmapFiles.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,9 +12,7 @@ namespace {
 
 constexpr int kWidth = 8000, kHeight = 6000;
 
-using Bytes = std::vector<uint8_t>;
-void put16(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
-void put32(Bytes& b, uint32_t v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
+using testbuild::Bytes;
 
 struct Layout {
     uint16_t bits;
@@ -25,30 +24,18 @@ struct Layout {
 
 Bytes headerFor(const Layout& l, uint32_t dataBytes)
 {
-    Bytes info;
-    put32(info, l.headerSize);
-    put32(info, kWidth);
-    put32(info, uint32_t(l.topDown ? -kHeight : kHeight));
-    put16(info, 1);
-    put16(info, l.bits);
-    put32(info, l.compression);
-    put32(info, dataBytes);
-    put32(info, 2835);
-    put32(info, 2835);
-    put32(info, 0);
-    put32(info, 0);
-    for (uint32_t m : l.masks)
-        put32(info, m);
-    info.resize(l.headerSize + (l.headerSize == 40 ? 4 * l.masks.size() : 0), 0);
+    testbuild::BmpShape s;
+    s.width = kWidth;
+    s.height = l.topDown ? -kHeight : kHeight;
+    s.bits = l.bits;
+    s.compression = l.compression;
+    s.headerSize = l.headerSize;
+    s.masks = l.masks;
+    s.sizeImage = dataBytes;
     if (l.bits <= 8)
         for (uint32_t i = 0; i < (1u << l.bits); ++i)
-            put32(info, (i * 0x01030507u) & 0xFFFFFF);
-    Bytes file = {'B', 'M'};
-    put32(file, uint32_t(14 + info.size() + dataBytes));
-    put32(file, 0);
-    put32(file, uint32_t(14 + info.size()));
-    file.insert(file.end(), info.begin(), info.end());
-    return file;
+            s.palette.push_back((i * 0x01030507u) & 0xFFFFFF);
+    return testbuild::bmpHeaders(s, dataBytes);
 }
 
 // A photo-like pattern: smooth bands with runs of 8 to 40 equal pixels.

@@ -2,13 +2,13 @@
 // depth and compression, as starting inputs for the fuzzers:
 //   make_codec_seeds OUTDIR   ->   OUTDIR/bmp/*.bmp, OUTDIR/ico/*.ico, OUTDIR/dib/*
 // The DIB seeds are the bitmaps again, in the input layout of fuzz_dib.
-#include "BmpBuilder.h"
+#include "BitmapFiles.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-using namespace codectest;
+using namespace testbuild;
 namespace fs = std::filesystem;
 
 namespace {

@@ -11,7 +11,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::filesystem::path dir = argv[1];
-    for (const auto& [name, bytes] : mftest::sampleMetafiles()) {
+    for (const auto& [name, bytes] : testbuild::sampleMetafiles()) {
         std::filesystem::path sub = dir / (name.ends_with(".wmf") ? "wmf" : "emf");
         std::filesystem::create_directories(sub);
         std::ofstream(sub / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

@@ -1,25 +1,21 @@
 #include "filectrls/DirectoryListBox.h"
+#include "filectrls/DriveComboBox.h"
 #include "filectrls/FileListBox.h"
 #include "filectrls/Glyphs.h"
-#include "filectrls/RowsModel.h"
 #include "fs/DirSearch.h"
 #include "fs/Paths.h"
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 namespace vcl {
 
+namespace {
+
 // Glyph at the row's indent, vertically centred; the text 4 pixels after it.
 // Only the text is highlighted.
-class DirRowDelegate : public QStyledItemDelegate {
+class DirRowDelegate : public RowDelegate {
 public:
-    DirRowDelegate(TDirectoryListBox* owner) : QStyledItemDelegate(owner), m_owner(owner) {}
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return {1, m_owner->m_itemHeight};
-    }
+    explicit DirRowDelegate(TDirectoryListBox* owner) : RowDelegate(owner), m_owner(owner) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override
     {
@@ -49,17 +45,11 @@ private:
     TDirectoryListBox* m_owner;
 };
 
-TDirectoryListBox::TDirectoryListBox(QWidget* parent)
-    : QListView(parent), TControl(this), m_model(new RowsModel(this)), m_delegate(new DirRowDelegate(this))
+} // namespace
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent) : RowListBox(parent, 16)
 {
-    setModel(m_model);
-    setItemDelegate(m_delegate);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(2);
+    setItemDelegate(new DirRowDelegate(this));
 
     const QString start = fs::currentFolder();
     if (!SetDirectory(start)) {
@@ -83,23 +73,6 @@ int TDirectoryListBox::ItemIndent(int index) const
 TDirectoryListBox::Glyph TDirectoryListBox::ItemGlyph(int index) const
 {
     return index >= 0 && index < ItemCount() ? m_items[index].glyph : Glyph::Closed;
-}
-
-int TDirectoryListBox::ItemIndex() const
-{
-    const QModelIndexList sel = selectionModel()->selectedIndexes();
-    return sel.isEmpty() ? -1 : sel.first().row();
-}
-
-void TDirectoryListBox::SetItemIndex(int index)
-{
-    if (index < 0 || index >= ItemCount()) {
-        clearSelection();
-        return;
-    }
-    const QModelIndex idx = m_model->index(index);
-    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
-    scrollTo(idx);
 }
 
 bool TDirectoryListBox::SetDirectory(const QString& folder)
@@ -154,7 +127,7 @@ void TDirectoryListBox::rebuild(const QString& folder, const QStringList& subfol
     texts.reserve(static_cast<qsizetype>(m_items.size()));
     for (const Item& item : m_items)
         texts.append(item.text);
-    m_model->setRows(std::move(texts));
+    setRows(std::move(texts));
     highlightCurrent();
 }
 
@@ -167,18 +140,19 @@ void TDirectoryListBox::OpenItem(int index)
     SetDirectory(m_items[index].path); // a folder that can't be entered: nothing changes
 }
 
+TFileListBox* TDirectoryListBox::FileList() const { return m_fileList; }
+
+TDriveComboBox* TDirectoryListBox::DriveList() const { return m_driveList; }
+
 void TDirectoryListBox::SetFileList(TFileListBox* list)
 {
+    if (m_fileList && m_fileList->m_folderList == this)
+        m_fileList->m_folderList = nullptr;
     m_fileList = list;
-    if (m_fileList)
+    if (m_fileList) {
+        m_fileList->m_folderList = this;
         m_fileList->SetDirectory(m_directory);
-}
-
-void TDirectoryListBox::SetItemHeight(int height)
-{
-    m_itemHeight = height;
-    doItemsLayout();
-    fitToWholeRows();
+    }
 }
 
 void TDirectoryListBox::SetIntegralHeight(bool on)
@@ -191,11 +165,11 @@ void TDirectoryListBox::SetIntegralHeight(bool on)
 // is given a height in between.
 void TDirectoryListBox::fitToWholeRows()
 {
-    if (!m_integralHeight || m_itemHeight <= 0)
+    if (!m_integralHeight || ItemHeight() <= 0)
         return;
     const int frame = 2 * frameWidth();
-    const int rows = std::max(1, (height() - frame) / m_itemHeight);
-    const int wanted = rows * m_itemHeight + frame;
+    const int rows = std::max(1, (height() - frame) / ItemHeight());
+    const int wanted = rows * ItemHeight() + frame;
     if (wanted != height())
         resize(width(), wanted);
 }
@@ -235,9 +209,7 @@ Accept TDirectoryListBox::setLayoutProperty(const QString& key, const QString& v
 {
     if (key == QLatin1String("IntegralHeight"))
         return takeBool(value, [this](bool on) { SetIntegralHeight(on); });
-    if (key == QLatin1String("ItemHeight"))
-        return takeInt(value, 1, 255, [this](int h) { SetItemHeight(h); });
-    return TControl::setLayoutProperty(key, value);
+    return RowListBox::setLayoutProperty(key, value);
 }
 
 Accept TDirectoryListBox::setLayoutLink(const QString& key, TControl* target)

@@ -2,18 +2,17 @@
 // The folder list: the root, the folders down to the current one, then the
 // current folder's subfolders. Opening an item (double click or Enter) moves
 // there and takes the linked file list along.
-#include "controls/Control.h"
-#include <QListView>
+#include "filectrls/RowListBox.h"
+#include <QPointer>
 #include <QStringList>
 #include <vector>
 
 namespace vcl {
 
 class TFileListBox;
-class RowsModel;
-class DirRowDelegate;
+class TDriveComboBox;
 
-class TDirectoryListBox : public QListView, public TControl {
+class TDirectoryListBox : public RowListBox {
     Q_OBJECT
 public:
     enum class Glyph { Open, Current, Closed };
@@ -36,17 +35,19 @@ public:
     QString ItemText(int index) const;
     int ItemIndent(int index) const;
     Glyph ItemGlyph(int index) const;
-    int CurrentItem() const { return m_currentItem; } // the current folder's row
-    int ItemIndex() const;                             // the highlighted row
-    void SetItemIndex(int index);
+    // The current folder's row (ItemIndex is the highlighted one).
+    int CurrentItem() const { return m_currentItem; }
 
-    int ItemHeight() const { return m_itemHeight; }
-    void SetItemHeight(int height);
     bool IntegralHeight() const { return m_integralHeight; }
     void SetIntegralHeight(bool on);
 
-    TFileListBox* FileList() const { return m_fileList; }
+    TFileListBox* FileList() const;
+    // Links the file list, which registers this list as its FolderList.
     void SetFileList(TFileListBox* list);
+
+    // The drive list whose DirList link names this list, registered when
+    // that link is wired; null when none does.
+    TDriveComboBox* DriveList() const;
 
     Accept setLayoutProperty(const QString& key, const QString& value) override;
     Accept setLayoutLink(const QString& key, TControl* target) override;
@@ -58,7 +59,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    friend class DirRowDelegate;
+    friend class TDriveComboBox; // registers itself as DriveList
     struct Item {
         QString text;
         QString path; // drive form
@@ -68,14 +69,13 @@ private:
     void rebuild(const QString& folder, const QStringList& subfolders);
     void highlightCurrent();
     void fitToWholeRows();
+    void itemHeightChanged() override { fitToWholeRows(); }
 
-    RowsModel* m_model;
-    DirRowDelegate* m_delegate;
-    TFileListBox* m_fileList = nullptr;
+    QPointer<TFileListBox> m_fileList;
+    QPointer<TDriveComboBox> m_driveList;
     QString m_directory;
     std::vector<Item> m_items;
     int m_currentItem = 0;
-    int m_itemHeight = 16;
     bool m_integralHeight = false;
 };
 

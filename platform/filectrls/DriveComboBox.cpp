@@ -141,6 +141,17 @@ void TDriveComboBox::paintEvent(QPaintEvent*)
                   hasFocus());
 }
 
+TDirectoryListBox* TDriveComboBox::DirList() const { return m_dirList; }
+
+void TDriveComboBox::SetDirList(TDirectoryListBox* list)
+{
+    if (m_dirList && m_dirList->m_driveList == this)
+        m_dirList->m_driveList = nullptr;
+    m_dirList = list;
+    if (m_dirList)
+        m_dirList->m_driveList = this;
+}
+
 Accept TDriveComboBox::setLayoutLink(const QString& key, TControl* target)
 {
     if (key == QLatin1String("DirList")) {

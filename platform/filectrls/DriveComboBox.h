@@ -4,6 +4,7 @@
 #include "controls/Control.h"
 #include "fs/Volumes.h"
 #include <QComboBox>
+#include <QPointer>
 
 namespace vcl {
 
@@ -29,8 +30,9 @@ public:
     // Reads the drive table again (the shown drive stays if it still exists).
     void refreshDrives();
 
-    TDirectoryListBox* DirList() const { return m_dirList; }
-    void SetDirList(TDirectoryListBox* list) { m_dirList = list; }
+    TDirectoryListBox* DirList() const;
+    // Links the folder list, which registers this list as its DriveList.
+    void SetDirList(TDirectoryListBox* list);
 
     Accept setLayoutLink(const QString& key, TControl* target) override;
 
@@ -40,7 +42,7 @@ protected:
 private:
     QList<fs::Drive> m_drives;
     QChar m_drive; // upper case
-    TDirectoryListBox* m_dirList = nullptr;
+    QPointer<TDirectoryListBox> m_dirList;
 };
 
 } // namespace vcl

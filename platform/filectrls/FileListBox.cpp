@@ -1,23 +1,21 @@
 #include "filectrls/FileListBox.h"
 #include "controls/EventGuard.h"
 #include "controls/StdControls.h"
-#include "filectrls/RowsModel.h"
+#include "filectrls/DirectoryListBox.h"
 #include "fs/DirSearch.h"
 #include "fs/Paths.h"
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <chrono>
 
 namespace vcl {
 
-// Rows of one height with the text 2 pixels from the left and no glyph.
-class FileRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    int height = 13;
+namespace {
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {1, height}; }
+// The text 2 pixels from the left, no glyph.
+class FileRowDelegate : public RowDelegate {
+public:
+    using RowDelegate::RowDelegate;
 
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override
     {
@@ -31,7 +29,6 @@ public:
     }
 };
 
-namespace {
 qint64 steadyMilliseconds()
 {
     using namespace std::chrono;
@@ -40,22 +37,16 @@ qint64 steadyMilliseconds()
 } // namespace
 
 TFileListBox::TFileListBox(QWidget* parent)
-    : QListView(parent), TControl(this), m_model(new RowsModel(this)), m_delegate(new FileRowDelegate(this)),
-      m_directory(fs::currentFolder()), m_clock(steadyMilliseconds)
+    : RowListBox(parent, 13), m_directory(fs::currentFolder()), m_clock(steadyMilliseconds)
 {
-    setModel(m_model);
-    setItemDelegate(m_delegate);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(2);
+    setItemDelegate(new FileRowDelegate(this));
 }
 
 TFileListBox::~TFileListBox() = default;
 
-void TFileListBox::ensureRead() const
+TDirectoryListBox* TFileListBox::FolderList() const { return m_folderList; }
+
+void TFileListBox::ensureRows() const
 {
     if (m_stale)
         const_cast<TFileListBox*>(this)->readFolder();
@@ -68,22 +59,16 @@ void TFileListBox::readFolder()
     if (auto real = fs::toRealPath(m_directory))
         names = fs::findFiles(*real, m_mask).value_or(QStringList());
     clearSelection();
-    m_model->setRows(std::move(names));
+    setRows(std::move(names));
     m_lastRecorded = -1;
     m_prefix.clear();
     writeFileEdit(m_mask);
 }
 
-const QStringList& TFileListBox::Items() const
-{
-    ensureRead();
-    return m_model->rows();
-}
-
 QString TFileListBox::FileName() const
 {
     const int i = ItemIndex();
-    return i < 0 ? QString() : fs::joinDrivePath(m_directory, m_model->rows()[i]);
+    return i < 0 ? QString() : fs::joinDrivePath(m_directory, rows()[i]);
 }
 
 void TFileListBox::SetMask(const QString& mask)
@@ -107,30 +92,6 @@ void TFileListBox::SetDirectory(const QString& folder)
 
 void TFileListBox::Update() { readFolder(); }
 
-int TFileListBox::ItemIndex() const
-{
-    ensureRead();
-    const QModelIndexList sel = selectionModel()->selectedIndexes();
-    return sel.isEmpty() ? -1 : sel.first().row();
-}
-
-void TFileListBox::selectRow(int row)
-{
-    if (row < 0 || row >= m_model->rowCount()) {
-        clearSelection();
-        return;
-    }
-    const QModelIndex idx = m_model->index(row);
-    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
-    scrollTo(idx);
-}
-
-void TFileListBox::SetItemIndex(int index)
-{
-    ensureRead();
-    selectRow(index);
-}
-
 bool TFileListBox::SelectFileByName(const QString& name)
 {
     const QStringList& rows = Items();
@@ -143,13 +104,6 @@ bool TFileListBox::SelectFileByName(const QString& name)
         }
     }
     return false;
-}
-
-void TFileListBox::SetItemHeight(int height)
-{
-    m_itemHeight = height;
-    m_delegate->height = height;
-    doItemsLayout();
 }
 
 void TFileListBox::writeFileEdit(const QString& text)
@@ -170,7 +124,7 @@ void TFileListBox::selectedByUser()
     if (now == m_lastRecorded)
         return;
     m_lastRecorded = now;
-    writeFileEdit(now < 0 ? m_mask : m_model->rows()[now]);
+    writeFileEdit(now < 0 ? m_mask : rows()[now]);
 }
 
 // Each character extends the prefix; a pause of more than 499 ms starts a
@@ -209,7 +163,7 @@ void TFileListBox::typeIntoPrefix(QChar ch)
 
 void TFileListBox::keyPressEvent(QKeyEvent* e)
 {
-    ensureRead();
+    ensureRows();
     if (e->key() == Qt::Key_Backspace) {
         typeIntoPrefix(QChar(8));
         return;
@@ -230,7 +184,7 @@ void TFileListBox::keyPressEvent(QKeyEvent* e)
 // (the picture is loaded again); the entry line is rewritten only on change.
 void TFileListBox::mousePressEvent(QMouseEvent* e)
 {
-    ensureRead();
+    ensureRows();
     const bool onItem = indexAt(e->position().toPoint()).isValid();
     const int before = ItemIndex();
     QListView::mousePressEvent(e);
@@ -248,7 +202,7 @@ void TFileListBox::mouseMoveEvent(QMouseEvent* e)
 
 void TFileListBox::showEvent(QShowEvent* e)
 {
-    ensureRead();
+    ensureRows();
     QListView::showEvent(e);
 }
 
@@ -256,9 +210,7 @@ Accept TFileListBox::setLayoutProperty(const QString& key, const QString& value)
 {
     if (key == QLatin1String("Mask"))
         return takeString(value, [this](const QString& m) { SetMask(m); });
-    if (key == QLatin1String("ItemHeight"))
-        return takeInt(value, 1, 255, [this](int h) { SetItemHeight(h); });
-    return TControl::setLayoutProperty(key, value);
+    return RowListBox::setLayoutProperty(key, value);
 }
 
 Accept TFileListBox::setLayoutLink(const QString& key, TControl* target)

@@ -2,18 +2,17 @@
 // The file list: the files of one folder that match a mask, sorted without
 // regard to case, one selected at most. Selecting by hand raises OnClick and
 // then writes the file's name into the linked entry line.
-#include "controls/Control.h"
-#include <QListView>
+#include "filectrls/RowListBox.h"
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 
 namespace vcl {
 
 class TEdit;
-class RowsModel;
-class FileRowDelegate;
+class TDirectoryListBox;
 
-class TFileListBox : public QListView, public TControl {
+class TFileListBox : public RowListBox {
     Q_OBJECT
 public:
     explicit TFileListBox(QWidget* parent = nullptr);
@@ -35,11 +34,9 @@ public:
     // Reads the folder again: nothing selected, the mask into the entry line.
     void Update();
 
-    int ItemIndex() const;
-    // A program selection (-1 for none): no OnClick, no entry-line write.
-    void SetItemIndex(int index);
-    const QStringList& Items() const;
-    int ItemCount() const { return static_cast<int>(Items().size()); }
+    // SetItemIndex is a program selection: no OnClick, no entry-line write.
+    const QStringList& Items() const { return rows(); }
+    int ItemCount() const { return rowCount(); }
 
     // A program selection by name (without regard to case) that writes the
     // name into the entry line, all selected, without raising OnClick.
@@ -51,11 +48,12 @@ public:
     // file when the text was split and is no longer found.
     void ApplyFilePath(const QString& text);
 
-    int ItemHeight() const { return m_itemHeight; }
-    void SetItemHeight(int height);
-
     TEdit* FileEdit() const { return m_fileEdit; }
     void SetFileEdit(TEdit* edit) { m_fileEdit = edit; }
+
+    // The folder list whose FileList link names this list, registered when
+    // that link is wired; null when none does. Typed paths move it.
+    TDirectoryListBox* FolderList() const;
 
     TNotifyEvent OnClick;
 
@@ -74,20 +72,18 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void ensureRead() const;
+    friend class TDirectoryListBox; // registers itself as FolderList
+    void ensureRows() const override;
     void readFolder();
-    void selectRow(int row);
     void selectedByUser();
     void typeIntoPrefix(QChar ch);
     void writeFileEdit(const QString& text);
 
-    RowsModel* m_model;
-    FileRowDelegate* m_delegate;
     TEdit* m_fileEdit = nullptr;
+    QPointer<TDirectoryListBox> m_folderList;
     QString m_directory;
     QString m_mask = QStringLiteral("*.*");
     bool m_stale = true;      // not read since creation
-    int m_itemHeight = 13;
     int m_lastRecorded = -1;  // the item last written into the entry line
     QString m_prefix;
     qint64 m_lastKeyTime = 0;

@@ -55,28 +55,13 @@ bool isExistingFile(const QString& folder, const QString& name)
     return false;
 }
 
-// The link runs from the folder list to the file list only; the one that
-// feeds this list is found among the controls of its window.
-template <class Control, class Match>
-Control* findInWindow(const QWidget* from, Match match)
-{
-    const QWidget* top = from;
-    while (top->parentWidget())
-        top = top->parentWidget();
-    for (Control* c : top->findChildren<Control*>())
-        if (match(c))
-            return c;
-    return nullptr;
-}
-
 // Moves the lists to the folder: the drive first when the letter differs
 // from the current folder's first character (exactly: a lower-case letter
 // for the current drive is passed on too, and the drive list ignores it);
 // a folder that can't be entered leaves the lists where they were.
 void moveFolderLists(TFileListBox& list, const TypedPath& path)
 {
-    TDirectoryListBox* folders = findInWindow<TDirectoryListBox>(
-        &list, [&](TDirectoryListBox* d) { return d->FileList() == &list; });
+    TDirectoryListBox* folders = list.FolderList();
     if (!folders) {
         if (fs::enterableFolder(path.folder))
             list.SetDirectory(path.folder);
@@ -84,8 +69,7 @@ void moveFolderLists(TFileListBox& list, const TypedPath& path)
     }
     const QString current = fs::currentFolder();
     if (!path.drive.isNull() && (current.isEmpty() || path.drive != current[0])) {
-        if (TDriveComboBox* drives = findInWindow<TDriveComboBox>(
-                &list, [&](TDriveComboBox* d) { return d->DirList() == folders; }))
+        if (TDriveComboBox* drives = folders->DriveList())
             drives->SetDrive(path.drive);
     }
     // Staying put still reads the folder list afresh, for subfolders made or

@@ -1,30 +1,30 @@
 // Decodes every bitmap and icon of the shared picture corpus and compares
 // the result with the reference renderings kept beside it.
 #include "BmpBuilder.h"
-#include "TestSupport.h"
+#include "CorpusFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 using namespace kelpora::codec;
 using namespace codectest;
-namespace fs = std::filesystem;
+namespace corpus = kelpora::corpus;
 
 namespace {
 
-Bytes readFile(const fs::path& p)
+Bytes readFile(const std::string& path)
 {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    const QByteArray b = corpus::read(QString::fromStdString(path));
+    return Bytes(b.begin(), b.end());
 }
 
-QImage loadReference(const fs::path& p)
+QImage loadReference(const QString& p)
 {
-    QImage img(QString::fromStdString(p.string()));
+    QImage img(p);
     return img.isNull() ? img : img.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -50,24 +50,24 @@ int countDifferences(const std::vector<uint32_t>& ours, int w, int h, const QIma
     return diff;
 }
 
-std::vector<fs::path> referencesFor(const std::string& path, const std::string& suffix)
+std::vector<QString> referencesFor(const std::string& path, const std::string& suffix)
 {
-    const fs::path ref = testsupport::corpusDir() / "reference";
-    std::vector<fs::path> out;
+    const QString rel = QString::fromStdString(path), end = QString::fromStdString(suffix);
+    std::vector<QString> out;
     if (path.rfind("bmpsuite/", 0) == 0) {
         // Where the suite shows cut-short data both ways, the "-0" picture
         // is the one with the missing pixels at colour 0.
-        const fs::path dir = ref / "upstream/bmpsuite/html";
-        const std::string stem = fs::path(path).stem().string();
-        for (const std::string& name : {stem + "-0.png", stem + ".png"})
-            if (fs::exists(dir / name))
-                return {dir / name};
+        const QDir dir(corpus::defaultRoot() + QStringLiteral("/reference/upstream/bmpsuite/html"));
+        const QString stem = QFileInfo(rel).completeBaseName();
+        for (const QString& name : {stem + QStringLiteral("-0.png"), stem + QStringLiteral(".png")})
+            if (dir.exists(name))
+                return {dir.filePath(name)};
     }
-    if (fs::exists(ref / "upstream" / (path + suffix)))
-        return {ref / "upstream" / (path + suffix)};
+    if (const QString upstream = corpus::reference(rel, {QStringLiteral("upstream")}, end); !upstream.isEmpty())
+        return {upstream};
     for (const char* who : {"imagemagick", "libreoffice"})
-        if (fs::exists(ref / who / (path + suffix)))
-            out.push_back(ref / who / (path + suffix));
+        if (const QString r = corpus::reference(rel, {QLatin1String(who)}, end); !r.isEmpty())
+            out.push_back(r);
     return out;
 }
 
@@ -80,7 +80,7 @@ std::string compareWithReferences(const DecodedBitmap& bm, const std::string& pa
     const auto ours = allPixels(bm);
     if (refs.empty())
         return "noref";
-    if (refs.size() == 1 && refs[0].string().find("/upstream/") == std::string::npos && bm.format != PixelFormat::Argb32)
+    if (refs.size() == 1 && !refs[0].contains(QStringLiteral("/upstream/")) && bm.format != PixelFormat::Argb32)
         return "noref";
     if (refs.size() == 2) {
         // Two renderers: trusted only where they agree with each other.
@@ -94,15 +94,14 @@ std::string compareWithReferences(const DecodedBitmap& bm, const std::string& pa
     }
     const QImage ref = loadReference(refs[0]);
     const int d = countDifferences(ours, bm.width, bm.height, ref);
-    std::ostringstream s;
-    s << refs[0].lexically_relative(testsupport::corpusDir()).string() << ": " << d << " pixels differ";
-    detail = s.str();
+    detail = QDir(corpus::defaultRoot()).relativeFilePath(refs[0]).toStdString() + ": " + std::to_string(d)
+        + " pixels differ";
     return d == 0 ? "match" : "differ";
 }
 
 std::string outcomeOfBitmap(const std::string& path, std::string& detail)
 {
-    const Bytes file = readFile(testsupport::corpusDir() / path);
+    const Bytes file = readFile(path);
     MemorySource src(file.data(), file.size());
     auto r = decodeBmp(src);
     if (auto* e = std::get_if<DecodeError>(&r))
@@ -112,7 +111,7 @@ std::string outcomeOfBitmap(const std::string& path, std::string& detail)
 
 std::string outcomeOfIcon(const std::string& path, std::string& detail)
 {
-    const Bytes file = readFile(testsupport::corpusDir() / path);
+    const Bytes file = readFile(path);
     MemorySource src(file.data(), file.size());
     auto parsed = parseIconDirectory(src);
     if (auto* e = std::get_if<DecodeError>(&parsed))
@@ -135,20 +134,6 @@ std::string outcomeOfIcon(const std::string& path, std::string& detail)
     const std::string o = compareWithReferences(std::get<DecodedBitmap>(r), path, "." + std::to_string(chosen) + ".png", more);
     detail += more;
     return o;
-}
-
-std::vector<std::string> corpusFiles()
-{
-    std::vector<std::string> files;
-    std::ifstream index(testsupport::corpusDir() / "INDEX.tsv");
-    std::string line;
-    while (std::getline(index, line)) {
-        const std::string path = line.substr(0, line.find('\t'));
-        const std::string ext = path.size() > 4 ? path.substr(path.size() - 4) : "";
-        if (ext == ".bmp" || ext == ".ico")
-            files.push_back(path);
-    }
-    return files;
 }
 
 struct Expectation {
@@ -316,15 +301,16 @@ const Expectation kExpected[] = {
 
 TEST(CorpusConformance, EveryBitmapAndIconAsExpected)
 {
-    if (!testsupport::haveCorpus())
+    if (!corpus::present())
         GTEST_SKIP() << "picture corpus absent";
     std::map<std::string, const Expectation*> table;
     for (const auto& e : kExpected)
         table[e.path] = &e;
-    for (const auto& path : corpusFiles()) {
+    for (const QString& rel : corpus::files({QStringLiteral(".bmp"), QStringLiteral(".ico")})) {
+        const std::string path = rel.toStdString();
         SCOPED_TRACE(path);
         std::string detail;
-        const bool icon = path.substr(path.size() - 4) == ".ico";
+        const bool icon = rel.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive);
         const std::string got = icon ? outcomeOfIcon(path, detail) : outcomeOfBitmap(path, detail);
         auto it = table.find(path);
         ASSERT_NE(it, table.end()) << "new corpus file, add a row: " << got << " " << detail;

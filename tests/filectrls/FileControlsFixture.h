@@ -1,13 +1,13 @@
 #pragma once
 // A simulated drive D: over a temp folder, with the current folder set where
 // the test wants the controls to start.
-#include "fs/Paths.h"
-#include "fs/Volumes.h"
+#include "FakeVolumes.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 class DriveD : public ::testing::Test {
 protected:
@@ -15,15 +15,9 @@ protected:
     {
         ASSERT_TRUE(tmp.isValid());
         root = QFileInfo(tmp.path()).canonicalFilePath();
-        vols = vcl::fs::rootWithExtraVolume(root, "Work");
-        vcl::fs::setVolumeProvider([this] { return vols; });
-        vcl::fs::resetCurrentFolders();
+        drives.emplace(root, "Work");
     }
-    void TearDown() override
-    {
-        vcl::fs::setVolumeProvider({});
-        vcl::fs::resetCurrentFolders();
-    }
+    void TearDown() override { drives.reset(); }
     void mkdirs(const QString& rel) { ASSERT_TRUE(QDir(root).mkpath(rel)); }
     void touch(const QString& rel)
     {
@@ -34,5 +28,5 @@ protected:
 
     QTemporaryDir tmp;
     QString root;
-    QList<vcl::fs::VolumeInfo> vols;
+    std::optional<testsupport::FakeVolumes> drives;
 };

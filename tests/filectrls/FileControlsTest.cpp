@@ -243,19 +243,47 @@ TEST_F(FileControls, FoldersThatCantBeEnteredChangeNothing)
     QFile::setPermissions(root + "/Locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A typed path moves the folder and drive lists linked to the file list,
+// wherever they live; lists no longer linked stay where they are.
+TEST_F(FileControls, TypedPathMovesTheListsLinkedToTheFileList)
+{
+    startIn("D:\\Pics");
+    QWidget folderWindow, fileWindow;
+    auto* dirs = new TDirectoryListBox(&folderWindow);
+    auto* drives = new TDriveComboBox(&folderWindow);
+    auto* files = new TFileListBox(&fileWindow);
+    drives->SetDirList(dirs);
+    dirs->SetFileList(files);
+    EXPECT_EQ(files->FolderList(), dirs);
+    EXPECT_EQ(dirs->DriveList(), drives);
+
+    files->ApplyFilePath("D:\\Pics\\Sub");
+    EXPECT_EQ(dirs->Directory(), "D:\\Pics\\Sub");
+    EXPECT_EQ(files->Directory(), "D:\\Pics\\Sub");
+    files->ApplyFilePath("C:\\");
+    EXPECT_EQ(drives->Drive(), QChar('c'));
+    EXPECT_EQ(dirs->Directory(), "C:\\");
+    EXPECT_EQ(files->Directory(), "C:\\");
+
+    dirs->SetFileList(nullptr);
+    EXPECT_EQ(files->FolderList(), nullptr);
+    files->ApplyFilePath("D:\\Pics");
+    EXPECT_EQ(files->Directory(), "D:\\Pics");
+    EXPECT_EQ(dirs->Directory(), "C:\\");
+
+    // A folder list that goes away leaves no reference behind.
+    dirs->SetFileList(files);
+    delete dirs;
+    EXPECT_EQ(files->FolderList(), nullptr);
+    EXPECT_EQ(drives->DirList(), nullptr);
+    files->ApplyFilePath("D:\\Pics\\Sub");
+    EXPECT_EQ(files->Directory(), "D:\\Pics\\Sub");
+}
+
 TEST_F(FileControls, DriveListTextsAndNotReadyDrive)
 {
-    vcl::fs::VolumeInfo usb;
-    usb.mountPoint = root + "/usb";
-    usb.fsType = "vfat";
-    usb.device = "/dev/sdz1";
-    usb.removable = true;
-    usb.ready = false;
-    vcl::fs::VolumeInfo share;
-    share.mountPoint = root + "/net";
-    share.fsType = "cifs";
-    share.device = "//Server/Pics";
-    vols << usb << share;
+    drives->add(testsupport::removableWithoutMedium(root + "/usb"));
+    drives->add(testsupport::networkShare(root + "/net", "//Server/Pics"));
     mkdirs("Pics");
     startIn("D:\\Pics");
     Browser b;

@@ -1,9 +1,11 @@
+#include "FakeVolumes.h"
 #include "fs/Paths.h"
 #include "fs/Volumes.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace vcl::fs;
 
@@ -49,28 +51,14 @@ protected:
         root = QFileInfo(tmp.path()).canonicalFilePath();
         QDir(root).mkpath("d/sub");
         QDir(root).mkpath("net/dir");
-        QList<VolumeInfo> vols = rootWithExtraVolume(root + "/d", "Work");
-        VolumeInfo share;
-        share.mountPoint = root + "/net";
-        share.fsType = "cifs";
-        share.device = "//server/share";
-        VolumeInfo empty;
-        empty.mountPoint = root + "/nomedium";
-        empty.fsType = "vfat";
-        empty.device = "/dev/sdz1";
-        empty.removable = true;
-        empty.ready = false;
-        vols << share << empty;
-        setVolumeProvider([vols] { return vols; });
-        resetCurrentFolders();
+        drives.emplace(root + "/d", "Work",
+                       QList<VolumeInfo>{testsupport::networkShare(root + "/net", "//server/share"),
+                                         testsupport::removableWithoutMedium(root + "/nomedium")});
     }
-    void TearDown() override
-    {
-        setVolumeProvider({});
-        resetCurrentFolders();
-    }
+    void TearDown() override { drives.reset(); }
     QTemporaryDir tmp;
     QString root;
+    std::optional<testsupport::FakeVolumes> drives;
 };
 
 TEST_F(DrivePaths, MapsBothWays)

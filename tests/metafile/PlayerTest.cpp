@@ -78,6 +78,41 @@ TEST(MetafilePlay, MappingModes)
     }
 }
 
+// Shapes reaching far past the picture are cut to its surroundings before
+// they are drawn; what shows inside the destination stays the same.
+TEST(MetafilePlay, ShapesReachingFarPastThePictureAreCutNotDropped)
+{
+    constexpr int far = 100000;
+    const auto widePen = [](Emf& e) {
+        // Geometric, flat ends, 20 units wide, blue.
+        e.rec(95, {3, 0, 0, 0, 0, 0x10200, 20, 0, rgb(0, 0, 255), 0, 0}).select(3);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Emf&)> draw;
+        QRgb centre, above;
+    };
+    const Case cases[] = {
+        {"filled rectangle", [](Emf& e) { redFill(e).rectangle(-far, -far, far, far); }, Red, Red},
+        {"wide line", [&](Emf& e) { widePen(e); e.rec(27, {-far, 50}).rec(54, {far, 50}); }, Blue, Background},
+        {"wide line in a path", [&](Emf& e) {
+             widePen(e);
+             e.rec(59, {}).rec(27, {-far, 50}).rec(54, {far, 50}).rec(60, {}).rec(64, {0, 0, 0, 0});
+         }, Blue, Background},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Emf e;
+        c.draw(e);
+        // Played at twice its size: the 20-unit line is 40 pixels wide.
+        const QImage img = render(e.bytes(), QSize(200, 200));
+        EXPECT_EQ(at(img, 100, 100), c.centre);
+        EXPECT_EQ(at(img, 10, 100), c.centre);
+        EXPECT_EQ(at(img, 100, 70), c.above);
+        EXPECT_EQ(at(img, 100, 130), c.above);
+    }
+}
+
 TEST(MetafilePlay, SaveAndRestoreWithRelativeIndexes)
 {
     // Brush white -> red (saved twice) -> blue; restoring -2 gives back the first saved state.

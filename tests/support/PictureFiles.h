@@ -1,45 +1,25 @@
 #pragma once
-// Small picture files made by the tests.
+// Small picture files made by the window tests, through the shared writers.
+#include "BitmapFiles.h"
+#include "MetafileFiles.h"
 #include <QByteArray>
 #include <QColor>
-#include <QtEndian>
 #include <vector>
 
 namespace testsupport {
 
-inline void put16(QByteArray& b, int v) { b.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); }
-inline void put32(QByteArray& b, quint32 v)
+inline QByteArray toByteArray(const testbuild::Bytes& b)
 {
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xff));
+    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
 }
 
 // A 24-bit bottom-up bitmap filled with one colour, or painted by fn(x, y).
 template <class Fn>
 QByteArray bmp24(int w, int h, Fn colourAt)
 {
-    const int stride = (w * 3 + 3) & ~3;
-    QByteArray b("BM");
-    put32(b, 54 + stride * h);
-    put32(b, 0);
-    put32(b, 54);
-    put32(b, 40);
-    put32(b, quint32(w));
-    put32(b, quint32(h));
-    put16(b, 1);
-    put16(b, 24);
-    for (int i = 0; i < 6; ++i)
-        put32(b, 0);
-    for (int y = h - 1; y >= 0; --y) {
-        QByteArray row;
-        for (int x = 0; x < w; ++x) {
-            const QColor c = colourAt(x, y);
-            row.append(char(c.blue())).append(char(c.green())).append(char(c.red()));
-        }
-        row.append(QByteArray(stride - row.size(), '\0'));
-        b.append(row);
-    }
-    return b;
+    return toByteArray(testbuild::buildBmp(testbuild::rgb24(w, h, [&](int x, int y) {
+        return uint32_t(QColor(colourAt(x, y)).rgb() & 0xFFFFFF);
+    })));
 }
 
 inline QByteArray bmp24(int w, int h, QColor c)
@@ -51,81 +31,34 @@ inline QByteArray bmp24(int w, int h, QColor c)
 // for a transparent top-left pixel.
 inline QByteArray icon32(const std::vector<std::pair<int, QColor>>& images)
 {
-    std::vector<QByteArray> datas;
+    std::vector<testbuild::IconImageSpec> specs;
     for (const auto& [s, c] : images) {
-        QByteArray d;
-        put32(d, 40);
-        put32(d, quint32(s));
-        put32(d, quint32(2 * s));
-        put16(d, 1);
-        put16(d, 32);
-        for (int i = 0; i < 6; ++i)
-            put32(d, 0);
-        for (int y = s - 1; y >= 0; --y)
+        std::vector<std::vector<uint32_t>> rows;
+        for (int y = s - 1; y >= 0; --y) {
+            rows.emplace_back();
             for (int x = 0; x < s; ++x) {
                 const bool clear = x == 0 && y == 0;
-                d.append(char(c.blue())).append(char(c.green())).append(char(c.red())).append(char(clear ? 0 : 255));
+                rows.back().push_back((c.rgb() & 0xFFFFFF) | (clear ? 0u : 0xFF000000u));
             }
-        const int maskStride = ((s + 31) / 32) * 4;
-        d.append(QByteArray(maskStride * s, '\0'));
-        datas.push_back(d);
+        }
+        const testbuild::Bytes mask(size_t((s + 31) / 32 * 4 * s), 0);
+        specs.push_back({uint8_t(s), uint8_t(s), 0, 32,
+                         testbuild::iconDib(s, s, 32, {}, testbuild::packRows(32, rows), mask)});
     }
-    QByteArray b;
-    put16(b, 0);
-    put16(b, 1);
-    put16(b, int(images.size()));
-    quint32 offset = 6 + 16 * quint32(images.size());
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        const int s = images[i].first;
-        b.append(char(s)).append(char(s)).append(char(0)).append(char(0));
-        put16(b, 1);
-        put16(b, 32);
-        put32(b, quint32(datas[i].size()));
-        put32(b, offset);
-        offset += quint32(datas[i].size());
-    }
-    for (const auto& d : datas)
-        b.append(d);
-    return b;
+    return toByteArray(testbuild::buildIco(1, specs));
 }
 
 // A placeable Windows metafile, 1440 units an inch, box w x h units, holding
 // one red rectangle over the whole box.
 inline QByteArray redRectangleWmf(int w, int h)
 {
-    QByteArray b;
-    put32(b, 0x9AC6CDD7u);
-    put16(b, 0);
-    for (int v : {0, 0, w, h})
-        put16(b, v);
-    put16(b, 1440);
-    put32(b, 0);
-    quint16 sum = 0;
-    for (int i = 0; i < 10; ++i)
-        sum ^= quint16(uchar(b[2 * i]) | (uchar(b[2 * i + 1]) << 8));
-    put16(b, sum);
-    QByteArray records;
-    auto record = [&records](int function, std::initializer_list<int> params) {
-        put32(records, quint32(3 + params.size()));
-        put16(records, function);
-        for (int p : params)
-            put16(records, p);
-    };
-    record(0x020B, {0, 0});                       // SetWindowOrg
-    record(0x020C, {h, w});                       // SetWindowExt
-    record(0x02FC, {0, 0x00FF, 0x0000, 0});       // CreateBrushIndirect: solid red
-    record(0x012D, {0});                          // SelectObject
-    record(0x041B, {h, w, 0, 0});                 // Rectangle
-    record(0x0000, {});                           // end
-    put16(b, 1);
-    put16(b, 9);
-    put16(b, 0x0300);
-    put32(b, quint32((18 + records.size()) / 2));
-    put16(b, 1);
-    put32(b, 7);
-    put16(b, 0);
-    b.append(records);
-    return b;
+    testbuild::Wmf wmf(0, 0, w, h, 1440);
+    wmf.rec(0x020B, {0, 0})                   // SetWindowOrg
+        .rec(0x020C, {h, w})                  // SetWindowExt
+        .rec(0x02FC, {0, 0x00FF, 0x0000, 0})  // CreateBrushIndirect: solid red
+        .rec(0x012D, {0})                     // SelectObject
+        .rec(0x041B, {h, w, 0, 0});           // Rectangle
+    return toByteArray(wmf.bytes());
 }
 
 } // namespace testsupport

@@ -4,9 +4,7 @@
 
 namespace testsupport {
 
-// The picture corpus shared beside the project; absent in a bare clone.
-inline std::filesystem::path corpusDir() { return KELPORA_CORPUS_DIR; }
-inline bool haveCorpus() { return std::filesystem::exists(corpusDir() / "INDEX.tsv"); }
+// The project's sources (the corpus beside them is walked through CorpusFiles.h).
 inline std::filesystem::path sourceDir() { return KELPORA_SOURCE_DIR; }
 
 } // namespace testsupport

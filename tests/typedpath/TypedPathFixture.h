@@ -4,12 +4,13 @@
 // D:\work), a removable drive E: without a medium and a network drive whose
 // remote name is \\srv\share.
 #include "AppFixture.h"
+#include "FakeVolumes.h"
 #include "PictureFiles.h"
 #include "fs/Paths.h"
-#include "fs/Volumes.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <optional>
 
 class TypedPathApp : public testsupport::AppFixture {
 protected:
@@ -26,20 +27,9 @@ protected:
         writeFile(out + "/d/data/dd.bmp", testsupport::bmp24(3, 3, QColor(Qt::red)));
         writeFile(out + "/net/shared/n.bmp", testsupport::bmp24(3, 3, QColor(Qt::red)));
 
-        QList<vcl::fs::VolumeInfo> vols = vcl::fs::rootWithExtraVolume(out + "/d", "Data");
-        vcl::fs::VolumeInfo floppy;
-        floppy.mountPoint = out + "/e";
-        floppy.fsType = "vfat";
-        floppy.device = "/dev/sdz1";
-        floppy.removable = true;
-        floppy.ready = false;
-        vcl::fs::VolumeInfo share;
-        share.mountPoint = out + "/net";
-        share.fsType = "cifs";
-        share.device = "//srv/share";
-        vols << floppy << share;
-        vcl::fs::setVolumeProvider([vols] { return vols; });
-        vcl::fs::resetCurrentFolders();
+        drives.emplace(out + "/d", "Data",
+                       QList<vcl::fs::VolumeInfo>{testsupport::removableWithoutMedium(out + "/e"),
+                                                  testsupport::networkShare(out + "/net", "//srv/share")});
         ASSERT_TRUE(vcl::fs::setCurrentFolder("D:\\work"));
 
         AppFixture::SetUp(); // makes pics the current folder
@@ -50,8 +40,7 @@ protected:
     void TearDown() override
     {
         AppFixture::TearDown();
-        vcl::fs::setVolumeProvider({});
-        vcl::fs::resetCurrentFolders();
+        drives.reset();
     }
 
     void populate(const QString& d) override
@@ -95,6 +84,7 @@ protected:
     static QString shownFolder() { return ImageForm->FileListBox1->Directory(); }
 
     QTemporaryDir outside;
+    std::optional<testsupport::FakeVolumes> drives;
     QString out;    // its real path
     QString other;  // drive form of out/other
     QString parent; // drive form of the folder above pics

@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     QDir().mkpath(outDir);
     int refused = 0, unreferenced = 0, compared = 0, close = 0;
-    std::printf("%-72s %9s %6s %6s %7s\n", "file", "size", "grey", "ink", "ms");
+    std::printf("%-72s %9s %6s %6s %6s %7s\n", "file", "size", "grey", "ink", "strict", "ms");
     for (const QString& rel : corpus::files({QStringLiteral(".wmf"), QStringLiteral(".emf")}, root)) {
         if (!only.isEmpty() && !rel.contains(only))
             continue;
@@ -76,15 +76,15 @@ int main(int argc, char** argv)
         if (ref.isNull()) {
             ++unreferenced;
             img.save(outDir + u'/' + safe + QStringLiteral(".png"));
-            std::printf("%-72s %4dx%-4d %6s %6s %7.1f\n", qPrintable(rel), size.width(), size.height(), "-", "-", ms);
+            std::printf("%-72s %4dx%-4d %6s %6s %6s %7.1f\n", qPrintable(rel), size.width(), size.height(), "-", "-", "-", ms);
             continue;
         }
         ++compared;
         const auto c = mfcompare::closeness(img, ref);
         close += c.close();
         sideBySide(img, ref).save(outDir + u'/' + safe + QStringLiteral(".png"));
-        std::printf("%-72s %4dx%-4d %6.1f %6.3f %7.1f %s\n", qPrintable(rel), size.width(), size.height(), c.greyDiff,
-                    c.inkOverlap, ms, c.close() ? "close" : "far");
+        std::printf("%-72s %4dx%-4d %6.1f %6.3f %6.3f %7.1f %s\n", qPrintable(rel), size.width(), size.height(),
+                    c.greyDiff, c.inkOverlap, c.strictOverlap, ms, c.close() ? "close" : "far");
     }
     std::printf("\n%d compared: %d close (%.1f %%), %d far; %d drawn without a reference; %d refused\n", compared, close,
                 compared ? 100.0 * close / compared : 0.0, compared - close, unreferenced, refused);

@@ -1,4 +1,5 @@
 #pragma once
+#include "metafile/EmfRecords.h"
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -14,26 +15,26 @@
 namespace kelpora::mf {
 
 struct PenObject {
-    uint32_t style = 0;        // PS_* style, end cap, join and type bits
+    uint32_t style = PS_SOLID; // line style, end cap, join and type
     double width = 0;          // logical units; 0 draws one device pixel
     QColor color = Qt::black;
     std::vector<double> userDashes;
-    bool isNull() const { return (style & 0xF) == 5; }
+    bool isNull() const { return (style & PS_STYLE_MASK) == PS_NULL; }
 };
 
 struct BrushObject {
     enum Kind { Solid, Null, Hatched, Pattern };
     Kind kind = Solid;
     QColor color = Qt::white;
-    int hatch = 0;
+    uint32_t hatch = HS_HORIZONTAL;
     QImage pattern;            // Pattern: the tile, in device pixels
     bool monochrome = false;   // a 1-bit tile takes the text and background colours
 };
 
 struct FontObject {
-    int height = 0, width = 0, escapement = 0, orientation = 0, weight = 400;
+    int height = 0, width = 0, escapement = 0, orientation = 0, weight = FW_NORMAL;
     bool italic = false, underline = false, strikeOut = false;
-    int charSet = 0, pitchAndFamily = 0;
+    int charSet = ANSI_CHARSET, pitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     QString face;
     QString family;            // installed family chosen for face
     double emPerCell = 0;      // character height / cell height of that family, measured once
@@ -45,7 +46,7 @@ using GdiObject = std::variant<std::monostate, PenObject, BrushObject, FontObjec
 
 // Everything SaveDC keeps.
 struct DcState {
-    int mapMode = 1;
+    int mapMode = MM_TEXT;
     QPointF windowOrg{0, 0}, windowExt{1, 1}, viewportOrg{0, 0}, viewportExt{1, 1};
     QTransform world;
     PenObject pen;
@@ -53,11 +54,11 @@ struct DcState {
     FontObject font;
     QColor textColor = Qt::black;
     QColor bkColor = Qt::white;
-    int bkMode = 2;            // OPAQUE
-    uint32_t textAlign = 0;
-    int polyFillMode = 1;      // ALTERNATE
-    int rop2 = 13;             // R2_COPYPEN
-    int stretchMode = 1;
+    int bkMode = OPAQUE;
+    uint32_t textAlign = TA_NOUPDATECP | TA_LEFT | TA_TOP;
+    int polyFillMode = ALTERNATE;
+    int rop2 = R2_COPYPEN;
+    int stretchMode = BLACKONWHITE;
     bool clockwiseArcs = false;
     double miterLimit = 10;
     QPointF current{0, 0};

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace kelpora::mf::emr {
@@ -47,4 +48,96 @@ enum Rop : uint32_t {
     DstInvert = 0x00550009, Blackness = 0x00000042, Whiteness = 0x00FF0062,
 };
 
+// Offsets of the header record's fields that the reader checks and the
+// converter patches once every record is written.
+namespace header {
+constexpr size_t Bounds = 8, Frame = 24, Signature = 40, Version = 44, Bytes = 48, Records = 52, Handles = 56,
+                 Device = 72, Millimeters = 80;
+constexpr size_t MinSize = 88;               // the header without its extensions
+constexpr uint32_t ENHMETA_SIGNATURE = 0x464D4520;
+constexpr uint32_t Version1 = 0x00010000;
+} // namespace header
+
 } // namespace kelpora::mf::emr
+
+// The enumerations both metafile formats share, under the formats' own names
+// (names in capitals); masks the formats leave unnamed are ours. Each enum is
+// typed as the field that holds it.
+namespace kelpora::mf {
+
+enum MapMode : int {
+    MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
+    MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8,
+};
+// The two modes whose window and viewport extents the picture sets.
+constexpr bool scalableMapMode(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
+
+enum BackgroundMode : int { TRANSPARENT = 1, OPAQUE = 2 };
+
+enum PolyFillMode : int { ALTERNATE = 1, WINDING = 2 };
+
+// Binary raster operations (the mix mode).
+enum BinaryRasterOperation : int {
+    R2_BLACK = 1, R2_NOTMERGEPEN = 2, R2_MASKNOTPEN = 3, R2_NOTCOPYPEN = 4, R2_MASKPENNOT = 5, R2_NOT = 6,
+    R2_XORPEN = 7, R2_NOTMASKPEN = 8, R2_MASKPEN = 9, R2_NOTXORPEN = 10, R2_NOP = 11, R2_MERGENOTPEN = 12,
+    R2_COPYPEN = 13, R2_MERGEPENNOT = 14, R2_MERGEPEN = 15, R2_WHITE = 16,
+};
+
+enum StretchMode : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
+
+enum ArcDirection : int { AD_COUNTERCLOCKWISE = 1, AD_CLOCKWISE = 2 };
+
+enum TextAlignmentMode : uint32_t {
+    TA_NOUPDATECP = 0, TA_UPDATECP = 1,
+    TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6,
+    TA_TOP = 0, TA_BOTTOM = 8, TA_BASELINE = 24,
+    TextAlignHorizontal = 6, TextAlignVertical = 24, // the two fields' bits
+};
+
+enum ExtTextOutOptions : uint32_t {
+    ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4, ETO_NO_RECT = 0x100, ETO_PDY = 0x2000,
+};
+
+// A pen's style word: line style, end cap, join and type in four fields.
+enum PenStyle : uint32_t {
+    PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5, PS_INSIDEFRAME = 6,
+    PS_USERSTYLE = 7, PS_ALTERNATE = 8, PS_STYLE_MASK = 0xF,
+    PS_ENDCAP_ROUND = 0, PS_ENDCAP_SQUARE = 0x100, PS_ENDCAP_FLAT = 0x200, PS_ENDCAP_MASK = 0xF00,
+    PS_JOIN_ROUND = 0, PS_JOIN_BEVEL = 0x1000, PS_JOIN_MITER = 0x2000, PS_JOIN_MASK = 0xF000,
+    PS_COSMETIC = 0, PS_GEOMETRIC = 0x10000, PS_TYPE_MASK = 0xF0000,
+};
+
+enum BrushStyle : uint32_t {
+    BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2, BS_PATTERN = 3, BS_INDEXED = 4, BS_DIBPATTERN = 5, BS_DIBPATTERNPT = 6,
+};
+
+enum HatchStyle : uint32_t {
+    HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3, HS_CROSS = 4, HS_DIAGCROSS = 5,
+};
+
+enum ModifyWorldTransformMode : uint32_t { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPLY = 3, MWT_SET = 4 };
+
+// Point types of a PolyDraw record; PT_CLOSEFIGURE may be added to the others.
+enum PointType : uint8_t { PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6 };
+
+enum DIBColors : uint32_t { DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1 };
+
+enum GraphicsMode : int32_t { GM_COMPATIBLE = 1, GM_ADVANCED = 2 };
+
+enum CharacterSet : int {
+    ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, SHIFTJIS_CHARSET = 128, HANGUL_CHARSET = 129,
+    GB2312_CHARSET = 134, CHINESEBIG5_CHARSET = 136, GREEK_CHARSET = 161, TURKISH_CHARSET = 162,
+    VIETNAMESE_CHARSET = 163, HEBREW_CHARSET = 177, ARABIC_CHARSET = 178, BALTIC_CHARSET = 186,
+    RUSSIAN_CHARSET = 204, THAI_CHARSET = 222, EASTEUROPE_CHARSET = 238,
+};
+
+enum FontWeight : int { FW_NORMAL = 400, FW_BOLD = 700 };
+
+// The pitch (low two bits) and family (high four bits) of a font's PitchAndFamily byte.
+enum PitchAndFamily : int {
+    DEFAULT_PITCH = 0, FIXED_PITCH = 1, VARIABLE_PITCH = 2, PitchBits = 0x3,
+    FF_DONTCARE = 0x00, FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30, FF_SCRIPT = 0x40, FF_DECORATIVE = 0x50,
+    FamilyBits = 0xF0,
+};
+
+} // namespace kelpora::mf

@@ -52,6 +52,11 @@ public:
         for (int i = 0; i < 4; ++i)
             m_out[at + i] = uint8_t(v >> (8 * i));
     }
+    void put16(size_t at, uint16_t v)
+    {
+        m_out[at] = uint8_t(v);
+        m_out[at + 1] = uint8_t(v >> 8);
+    }
     size_t recordStart() const { return m_start; }
     uint32_t records() const { return m_records; }
 

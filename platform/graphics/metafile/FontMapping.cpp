@@ -1,3 +1,4 @@
+#include "metafile/EmfRecords.h"
 #include "metafile/FontMapping.h"
 #include <QFont>
 #include <QFontDatabase>
@@ -30,7 +31,7 @@ QString familyForFace(const QString& face, int pitchAndFamily)
 {
     static QMutex mutex;
     static QHash<QString, QString> cache;
-    const QString key = face.toLower() + QChar(u'#') + QString::number(pitchAndFamily & 0xF3);
+    const QString key = face.toLower() + QChar(u'#') + QString::number(pitchAndFamily & (FamilyBits | PitchBits));
     QMutexLocker lock(&mutex);
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
@@ -64,10 +65,10 @@ QString familyForFace(const QString& face, int pitchAndFamily)
     else if (!f.isEmpty() && QFontDatabase::families().contains(face.trimmed(), Qt::CaseInsensitive))
         result = face.trimmed();
     else {
-        int family = pitchAndFamily & 0xF0;
-        if (family == 0x10)
+        int family = pitchAndFamily & FamilyBits;
+        if (family == FF_ROMAN)
             result = serif();
-        else if (family == 0x30 || (pitchAndFamily & 3) == 1)
+        else if (family == FF_MODERN || (pitchAndFamily & PitchBits) == FIXED_PITCH)
             result = mono();
         else
             result = sans();

@@ -2,6 +2,7 @@
 #include "metafile/ByteReader.h"
 #include "metafile/Player.h"
 #include "metafile/WmfConverter.h"
+#include "metafile/EmfRecords.h"
 
 namespace kelpora::mf {
 
@@ -40,7 +41,7 @@ namespace {
 bool isEmf(const uint8_t* data, size_t size)
 {
     ByteReader r(data, size);
-    return size > 100 && r.u32(0) == 1 && r.u32(40) == 0x464D4520;
+    return size > 100 && r.u32(0) == emr::Header && r.u32(emr::header::Signature) == emr::header::ENHMETA_SIGNATURE;
 }
 
 std::shared_ptr<const MetafileData> loadEmf(const uint8_t* data, size_t size, LoadRefusal& why)

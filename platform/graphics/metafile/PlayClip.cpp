@@ -6,6 +6,10 @@ namespace kelpora::mf {
 
 namespace {
 
+// RegionData: a header (size, type, rectangle count, data size, bounds), then
+// the rectangles, four 32-bit edges each.
+constexpr size_t RegionDataHeaderSize = 32, RectLSize = 16;
+
 QRegion unite(const std::vector<QRect>& rects, size_t from, size_t to)
 {
     // Pairwise union keeps many-rectangle regions from costing quadratic time.
@@ -59,22 +63,22 @@ QRegion Player::regionOfPath(const QPainterPath& destPath, Qt::FillRule rule) co
 
 QRegion Player::readRegion(const ByteReader& r, size_t offset, size_t size)
 {
-    // RGNDATA: a 32-byte header (size, type, count, bytes, bounds) and rectangles in device units.
-    if (offset > r.size() || r.size() - offset < size || size < 32)
+    // Rectangles in device units.
+    if (offset > r.size() || r.size() - offset < size || size < RegionDataHeaderSize)
         return QRegion();
     uint32_t headerSize = r.u32(offset);
-    if (headerSize < 32 || headerSize > size)
-        headerSize = 32;
+    if (headerSize < RegionDataHeaderSize || headerSize > size)
+        headerSize = RegionDataHeaderSize;
     uint32_t count = r.u32(offset + 8);
-    if ((size - headerSize) / 16 < count)
-        count = uint32_t((size - headerSize) / 16);
+    if ((size - headerSize) / RectLSize < count)
+        count = uint32_t((size - headerSize) / RectLSize);
     QTransform t = m_devToDest * m_base;
     if (!usableForDrawing(t))
         return QRegion();
     std::vector<QRect> rects;
     rects.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        size_t o = offset + headerSize + size_t(i) * 16;
+        size_t o = offset + headerSize + size_t(i) * RectLSize;
         QRectF rf(QPointF(r.i32(o), r.i32(o + 4)), QPointF(r.i32(o + 8), r.i32(o + 12)));
         QRegion piece = regionOfPolygon(t, rf.normalized(), limitBox());
         QRect b = piece.boundingRect();
@@ -208,11 +212,11 @@ bool Player::playClip(const Record& rec)
     case emr::ExtSelectClipRgn:
         if (rec.has(16)) {
             uint32_t cb = r.u32(8), mode = r.u32(12);
-            if (mode == emr::RgnCopy && cb < 32) {
+            if (mode == emr::RgnCopy && cb < RegionDataHeaderSize) {
                 m_dc.hasClip = false;
                 m_dc.clip = QRegion();
                 m_clipDirty = true;
-            } else if (cb >= 32) {
+            } else if (cb >= RegionDataHeaderSize) {
                 combineClip(readRegion(r, 16, cb), mode);
             }
         }

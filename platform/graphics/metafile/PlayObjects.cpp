@@ -13,8 +13,11 @@ BrushObject brushFrom(uint32_t style, uint32_t color, uint32_t hatch)
     BrushObject b;
     b.color = colorRef(color);
     switch (style) {
-    case 1: b.kind = BrushObject::Null; break;
-    case 2: b.kind = hatch <= 5 ? BrushObject::Hatched : BrushObject::Solid; b.hatch = int(hatch); break;
+    case BS_NULL: b.kind = BrushObject::Null; break;
+    case BS_HATCHED:
+        b.kind = hatch <= HS_DIAGCROSS ? BrushObject::Hatched : BrushObject::Solid;
+        b.hatch = hatch;
+        break;
     default: b.kind = BrushObject::Solid; break;
     }
     return b;
@@ -28,7 +31,7 @@ PenObject Player::stockPen(uint32_t n)
     if (n == emr::WhitePen)
         p.color = Qt::white;
     else if (n == emr::NullPen)
-        p.style = 5;
+        p.style = PS_NULL;
     return p;
 }
 
@@ -48,9 +51,9 @@ FontObject Player::stockFont(uint32_t n)
     FontObject f;
     bool fixed = n == emr::OemFixedFont || n == emr::AnsiFixedFont || n == emr::SystemFixedFont;
     f.height = n == emr::DefaultGuiFont || n == emr::AnsiVarFont ? -11 : 16;
-    f.weight = n == emr::SystemFont ? 700 : 400;
+    f.weight = n == emr::SystemFont ? FW_BOLD : FW_NORMAL;
     f.face = fixed ? QStringLiteral("Courier New") : QStringLiteral("MS Sans Serif");
-    f.pitchAndFamily = fixed ? 0x31 : 0x22;
+    f.pitchAndFamily = fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS;
     f.family = familyForFace(f.face, f.pitchAndFamily);
     f.emPerCell = emPerCellFor(f.family);
     return f;
@@ -99,14 +102,14 @@ void Player::extCreatePen(const Record& rec)
     PenObject p;
     p.style = r.u32(28);
     p.width = double(r.u32(32) > 1000000 ? 1000000 : r.u32(32));
-    if ((p.style & 0xF0000) == 0)
+    if ((p.style & PS_TYPE_MASK) == PS_COSMETIC)
         p.width = 0; // cosmetic pens are one pixel wide whatever they say
     uint32_t brushStyle = r.u32(36);
     p.color = colorRef(r.u32(40));
-    if (brushStyle == 1)
-        p.style = (p.style & ~0xFu) | 5;
+    if (brushStyle == BS_NULL)
+        p.style = (p.style & ~uint32_t(PS_STYLE_MASK)) | PS_NULL;
     uint32_t entries = r.u32(48);
-    if ((p.style & 0xF) == 7 && entries > 0 && entries <= 64 && r.has(52, size_t(entries) * 4)) {
+    if ((p.style & PS_STYLE_MASK) == PS_USERSTYLE && entries > 0 && entries <= 64 && r.has(52, size_t(entries) * 4)) {
         for (uint32_t i = 0; i < entries; ++i)
             p.userDashes.push_back(double(r.u32(52 + 4 * i) > 100000 ? 100000 : r.u32(52 + 4 * i)));
     }

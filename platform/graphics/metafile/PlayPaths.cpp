@@ -17,7 +17,7 @@ void Player::drawDestPath(const QPainterPath& destPath, bool fill, bool stroke)
     bool hasPen = stroke && setupPen(m_p, scale);
     if (hasPen && !m_p.pen().isCosmetic()) {
         QPen pen = m_p.pen();
-        pen.setWidthF(std::min(pen.widthF() * scale, 32000.0));
+        pen.setWidthF(std::min(pen.widthF() * scale, MaxPenWidth));
         m_p.setPen(pen);
     }
     bool hasBrush = fill && setupBrush(m_p);
@@ -30,7 +30,8 @@ void Player::drawDestPath(const QPainterPath& destPath, bool fill, bool stroke)
     QPainterPath path = destPath;
     path.setFillRule(fillRule());
     guardDashes(m_p, path.controlPointRect());
-    m_p.drawPath(path);
+    if (!drawCutToDestination(path, QTransform()))
+        m_p.drawPath(path);
 }
 
 bool Player::playPath(const Record& rec)

@@ -1,5 +1,6 @@
 #include "metafile/EmfRecords.h"
 #include "metafile/Player.h"
+#include <QPainterPathStroker>
 #include <cmath>
 #include <numbers>
 
@@ -7,20 +8,17 @@ namespace kelpora::mf {
 
 namespace {
 
-// Qt refuses wider pens; nothing sensible is that wide anyway.
-constexpr double MaxPenWidth = 32000;
-
 // Dash lengths of the cosmetic pen styles, in pixels.
 const std::vector<qreal>& cosmeticDashes(uint32_t style)
 {
     static const std::vector<qreal> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3},
         alternate{1, 1}, none;
     switch (style) {
-    case 1: return dash;
-    case 2: return dot;
-    case 3: return dashDot;
-    case 4: return dashDotDot;
-    case 8: return alternate;
+    case PS_DASH: return dash;
+    case PS_DOT: return dot;
+    case PS_DASHDOT: return dashDot;
+    case PS_DASHDOTDOT: return dashDotDot;
+    case PS_ALTERNATE: return alternate;
     default: return none;
     }
 }
@@ -34,54 +32,64 @@ QRectF boxAt(const ByteReader& r, size_t o)
 
 Qt::FillRule Player::fillRule() const
 {
-    return m_dc.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+    return m_dc.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
 }
 
 void Player::applyRop2()
 {
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (m_dc.rop2) {
-    case 6: mode = QPainter::RasterOp_NotDestination; break;
-    case 7: mode = QPainter::RasterOp_SourceXorDestination; break;
-    case 9: mode = QPainter::RasterOp_SourceAndDestination; break;
-    case 15: mode = QPainter::RasterOp_SourceOrDestination; break;
-    case 4: mode = QPainter::RasterOp_NotSource; break;
+    case R2_NOT: mode = QPainter::RasterOp_NotDestination; break;
+    case R2_XORPEN: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case R2_MASKPEN: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case R2_MERGEPEN: mode = QPainter::RasterOp_SourceOrDestination; break;
+    case R2_NOTCOPYPEN: mode = QPainter::RasterOp_NotSource; break;
     default: break;
     }
     m_p.setCompositionMode(mode);
 }
 
+// The mix modes that ignore the pen or brush colour.
+QColor Player::mixedColor(const QColor& color) const
+{
+    switch (m_dc.rop2) {
+    case R2_BLACK: return Qt::black;
+    case R2_WHITE: return Qt::white;
+    default: return color;
+    }
+}
+
 bool Player::setupPen(QPainter& p, double scale)
 {
     const PenObject& pen = m_dc.pen;
-    if (pen.isNull() || m_dc.rop2 == 11) {
+    if (pen.isNull() || m_dc.rop2 == R2_NOP) {
         p.setPen(Qt::NoPen);
         return false;
     }
-    QColor color = m_dc.rop2 == 1 ? QColor(Qt::black) : m_dc.rop2 == 16 ? QColor(Qt::white) : pen.color;
-    uint32_t style = pen.style & 0xF;
+    QColor color = mixedColor(pen.color);
+    uint32_t style = pen.style & PS_STYLE_MASK;
     bool geometric = pen.width * scale >= 1.5;
     QPen q(color);
     if (geometric) {
         q.setWidthF(std::min(pen.width, MaxPenWidth));
-        switch (pen.style & 0xF00) {
-        case 0x100: q.setCapStyle(Qt::SquareCap); break;
-        case 0x200: q.setCapStyle(Qt::FlatCap); break;
+        switch (pen.style & PS_ENDCAP_MASK) {
+        case PS_ENDCAP_SQUARE: q.setCapStyle(Qt::SquareCap); break;
+        case PS_ENDCAP_FLAT: q.setCapStyle(Qt::FlatCap); break;
         default: q.setCapStyle(Qt::RoundCap); break;
         }
-        switch (pen.style & 0xF000) {
-        case 0x1000: q.setJoinStyle(Qt::BevelJoin); break;
-        case 0x2000: q.setJoinStyle(Qt::MiterJoin); q.setMiterLimit(m_dc.miterLimit); break;
+        switch (pen.style & PS_JOIN_MASK) {
+        case PS_JOIN_BEVEL: q.setJoinStyle(Qt::BevelJoin); break;
+        case PS_JOIN_MITER: q.setJoinStyle(Qt::MiterJoin); q.setMiterLimit(m_dc.miterLimit); break;
         default: q.setJoinStyle(Qt::RoundJoin); break;
         }
-        if (style == 7 && !pen.userDashes.empty()) {
+        if (style == PS_USERSTYLE && !pen.userDashes.empty()) {
             QList<qreal> d;
             for (double v : pen.userDashes)
                 d.append(std::max(v / std::max(pen.width, 1.0), 0.01));
             if (d.size() % 2)
                 d.append(d.back());
             q.setDashPattern(d);
-        } else if (style >= 1 && style <= 4 && (pen.style & 0xF0000) != 0) {
+        } else if (style >= PS_DASH && style <= PS_DASHDOTDOT && (pen.style & PS_TYPE_MASK) != PS_COSMETIC) {
             // Only pens made as geometric keep their dashes when wide.
             static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                   Qt::DashDotDotLine};
@@ -102,7 +110,7 @@ bool Player::setupPen(QPainter& p, double scale)
 bool Player::setupBrush(QPainter& p)
 {
     const BrushObject& b = m_dc.brush;
-    if (m_dc.rop2 == 11) {
+    if (m_dc.rop2 == R2_NOP) {
         p.setBrush(Qt::NoBrush);
         return false;
     }
@@ -111,14 +119,14 @@ bool Player::setupBrush(QPainter& p)
         p.setBrush(Qt::NoBrush);
         return false;
     case BrushObject::Solid:
-        p.setBrush(m_dc.rop2 == 1 ? QColor(Qt::black) : m_dc.rop2 == 16 ? QColor(Qt::white) : b.color);
+        p.setBrush(mixedColor(b.color));
         return true;
     case BrushObject::Hatched: {
         static const Qt::BrushStyle styles[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern,
                                                 Qt::CrossPattern, Qt::DiagCrossPattern};
         QBrush brush(b.color, styles[b.hatch]);
         brush.setTransform(p.transform().inverted());
-        p.setBackgroundMode(m_dc.bkMode == 2 ? Qt::OpaqueMode : Qt::TransparentMode);
+        p.setBackgroundMode(m_dc.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
         p.setBackground(m_dc.bkColor);
         p.setBrush(brush);
         return true;
@@ -170,7 +178,53 @@ void Player::drawPath(const QPainterPath& path, bool fill, bool stroke)
     if (!hasPen && !hasBrush)
         return;
     guardDashes(m_p, t.mapRect(path.controlPointRect()));
-    m_p.drawPath(path);
+    if (!drawCutToDestination(path, t))
+        m_p.drawPath(path);
+}
+
+// Draws the path as the painter's pen and brush are set up, under transform
+// t (the painter's), when the shape with its pen reaches past MaxRasterExtent:
+// the fill and the pen's outline are cut to a box around the destination
+// and filled without a transform. False, drawing nothing, for smaller shapes.
+bool Player::drawCutToDestination(const QPainterPath& path, const QTransform& t)
+{
+    const QPen pen = m_p.pen();
+    const bool geometricPen = pen.style() != Qt::NoPen && !pen.isCosmetic();
+    double reach = 0;
+    if (geometricPen) {
+        // The widest the pen gets on the device, miter spikes included.
+        const double scale = std::hypot(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+        const double spikes = pen.joinStyle() == Qt::MiterJoin ? std::max(1.0, pen.miterLimit()) : 1.0;
+        reach = pen.widthF() * scale * spikes;
+    }
+    const QRectF extent = t.mapRect(path.controlPointRect()).adjusted(-reach, -reach, reach, reach);
+    if (extent.width() <= MaxRasterExtent && extent.height() <= MaxRasterExtent)
+        return false;
+
+    QPainterPath box;
+    box.addRect(limitBox());
+    // Brush patterns keep their place on the device once the transform goes.
+    auto onDevice = [&](QBrush brush) {
+        brush.setTransform(brush.transform() * t);
+        return brush;
+    };
+    const QBrush brush = m_p.brush();
+    m_p.setTransform(QTransform());
+    if (brush.style() != Qt::NoBrush) {
+        QPainterPath area = t.map(path);
+        area.setFillRule(path.fillRule());
+        m_p.fillPath(area.intersected(box), onDevice(brush));
+    }
+    if (geometricPen) {
+        QPainterPath outline = t.map(QPainterPathStroker(pen).createStroke(path));
+        outline.setFillRule(Qt::WindingFill);
+        m_p.fillPath(outline.intersected(box), onDevice(pen.brush()));
+    } else if (pen.style() != Qt::NoPen) {
+        // Cosmetic lines are cut to the device by the toolkit itself.
+        m_p.strokePath(t.map(path), pen);
+    }
+    m_p.setTransform(t);
+    return true;
 }
 
 std::vector<QPointF> Player::readPoints(const Record& rec, size_t offset, size_t count, bool small)
@@ -190,7 +244,7 @@ std::vector<QPointF> Player::readPoints(const Record& rec, size_t offset, size_t
     return pts;
 }
 
-QPainterPath Player::arcPath(QRectF box, QPointF start, QPointF end, int kind, bool connect)
+QPainterPath Player::arcPath(QRectF box, QPointF start, QPointF end, ArcShape kind, bool connect)
 {
     QPainterPath path;
     QPointF c = box.center();
@@ -214,15 +268,15 @@ QPainterPath Player::arcPath(QRectF box, QPointF start, QPointF end, int kind, b
         if (sweep >= -1e-9)
             sweep = -360;
     }
-    if (kind == 2)
+    if (kind == ArcShape::Pie)
         path.moveTo(c);
     QPointF first(c.x() + rx * std::cos(a0 * std::numbers::pi / 180), c.y() - ry * std::sin(a0 * std::numbers::pi / 180));
     if (connect)
         path.moveTo(m_dc.current), path.lineTo(first);
-    else if (kind != 2)
+    else if (kind != ArcShape::Pie)
         path.moveTo(first);
     path.arcTo(box, a0, sweep);
-    if (kind == 1 || kind == 2)
+    if (kind != ArcShape::Open)
         path.closeSubpath();
     return path;
 }
@@ -256,7 +310,9 @@ bool Player::playShape(const Record& rec)
     case emr::Pie:
     case emr::ArcTo:
         if (rec.has(40)) {
-            int kind = rec.type == emr::Chord ? 1 : rec.type == emr::Pie ? 2 : 0;
+            const ArcShape kind = rec.type == emr::Chord ? ArcShape::Chord
+                                  : rec.type == emr::Pie ? ArcShape::Pie
+                                                         : ArcShape::Open;
             QPointF start(r.i32(24), r.i32(28)), end(r.i32(32), r.i32(36));
             QRectF box = boxAt(r, 8);
             bool to = rec.type == emr::ArcTo;
@@ -274,7 +330,7 @@ bool Player::playShape(const Record& rec)
                     }
                 }
             } else {
-                drawPath(path, kind != 0, true);
+                drawPath(path, kind != ArcShape::Open, true);
             }
             if (to && !path.isEmpty())
                 m_dc.current = path.currentPosition();
@@ -384,10 +440,10 @@ bool Player::playPoly(const Record& rec)
         path.moveTo(m_dc.current);
         for (uint32_t i = 0; i < count; ++i) {
             uint8_t t = r.u8(typesAt + i);
-            switch (t & ~1u) {
-            case 6: path.moveTo(pts[i]); break;
-            case 2: path.lineTo(pts[i]); break;
-            case 4:
+            switch (t & ~uint32_t(PT_CLOSEFIGURE)) {
+            case PT_MOVETO: path.moveTo(pts[i]); break;
+            case PT_LINETO: path.lineTo(pts[i]); break;
+            case PT_BEZIERTO:
                 if (i + 2 < count) {
                     path.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
                     i += 2;
@@ -396,7 +452,7 @@ bool Player::playPoly(const Record& rec)
                 break;
             default: break;
             }
-            if (t & 1)
+            if (t & PT_CLOSEFIGURE)
                 path.closeSubpath();
         }
         m_dc.current = pts.back();

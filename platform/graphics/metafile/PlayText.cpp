@@ -9,7 +9,6 @@ namespace kelpora::mf {
 
 namespace {
 
-constexpr uint32_t EtoOpaque = 0x2, EtoClipped = 0x4, EtoNoRect = 0x100, EtoPdy = 0x2000;
 constexpr size_t MaxChars = 1 << 16;
 
 // Windows-1252 for the bytes where it differs from Latin-1.
@@ -20,19 +19,19 @@ const char16_t cp1252High[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0
 const char* encodingForCharSet(int charSet)
 {
     switch (charSet) {
-    case 128: return "Shift_JIS";
-    case 129: return "windows-949";
-    case 134: return "GBK";
-    case 136: return "Big5";
-    case 161: return "windows-1253";
-    case 162: return "windows-1254";
-    case 163: return "windows-1258";
-    case 177: return "windows-1255";
-    case 178: return "windows-1256";
-    case 186: return "windows-1257";
-    case 204: return "windows-1251";
-    case 222: return "windows-874";
-    case 238: return "windows-1250";
+    case SHIFTJIS_CHARSET: return "Shift_JIS";
+    case HANGUL_CHARSET: return "windows-949";
+    case GB2312_CHARSET: return "GBK";
+    case CHINESEBIG5_CHARSET: return "Big5";
+    case GREEK_CHARSET: return "windows-1253";
+    case TURKISH_CHARSET: return "windows-1254";
+    case VIETNAMESE_CHARSET: return "windows-1258";
+    case HEBREW_CHARSET: return "windows-1255";
+    case ARABIC_CHARSET: return "windows-1256";
+    case BALTIC_CHARSET: return "windows-1257";
+    case RUSSIAN_CHARSET: return "windows-1251";
+    case THAI_CHARSET: return "windows-874";
+    case EASTEUROPE_CHARSET: return "windows-1250";
     default: return nullptr;
     }
 }
@@ -40,8 +39,8 @@ const char* encodingForCharSet(int charSet)
 bool isLeadByte(int charSet, uint8_t b)
 {
     switch (charSet) {
-    case 128: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    case 129: case 134: case 136: return b >= 0x81 && b <= 0xFE;
+    case SHIFTJIS_CHARSET: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case HANGUL_CHARSET: case GB2312_CHARSET: case CHINESEBIG5_CHARSET: return b >= 0x81 && b <= 0xFE;
     default: return false;
     }
 }
@@ -56,7 +55,8 @@ QString ansiToUnicode(const uint8_t* p, size_t n, int charSet, std::vector<int>&
     if (!encoding) {
         for (size_t i = 0; i < n; ++i) {
             uint8_t c = p[i];
-            s.append(QChar(c >= 0x80 && c < 0xA0 && charSet != 2 ? cp1252High[c - 0x80] : char16_t(c)));
+            const bool cp1252 = c >= 0x80 && c < 0xA0 && charSet != SYMBOL_CHARSET;
+            s.append(QChar(cp1252 ? cp1252High[c - 0x80] : char16_t(c)));
         }
         return s;
     }
@@ -99,7 +99,7 @@ QFont Player::resolveFont(double pixelHeight)
     const FontObject& f = m_dc.font;
     QFont font(f.family.isEmpty() ? QStringLiteral("DejaVu Sans") : f.family);
     font.setPixelSize(std::max(1, int(std::lround(std::min(pixelHeight, 20000.0)))));
-    int weight = f.weight <= 0 ? 400 : std::clamp(f.weight, 1, 1000);
+    int weight = f.weight <= 0 ? int(FW_NORMAL) : std::clamp(f.weight, 1, 1000);
     font.setWeight(QFont::Weight(weight));
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
@@ -116,10 +116,10 @@ void Player::drawText(QPointF ref, const QString& rawText, const std::vector<int
         return;
     const FontObject& fo = m_dc.font;
     QString text = rawText;
-    if (fo.charSet == 2 || fo.face.compare(u"Symbol", Qt::CaseInsensitive) == 0)
+    if (fo.charSet == SYMBOL_CHARSET || fo.face.compare(u"Symbol", Qt::CaseInsensitive) == 0)
         text = mapSymbolText(text, fo.face);
 
-    bool updateCp = m_dc.textAlign & 1;
+    bool updateCp = m_dc.textAlign & TA_UPDATECP;
     if (updateCp)
         ref = m_dc.current;
 
@@ -141,7 +141,7 @@ void Player::drawText(QPointF ref, const QString& rawText, const std::vector<int
     }
     QFontMetricsF fm(font);
 
-    if (rectValid && (options & EtoOpaque) && !m_inPath) {
+    if (rectValid && (options & ETO_OPAQUE) && !m_inPath) {
         applyClip();
         m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         m_p.setTransform(t);
@@ -164,15 +164,15 @@ void Player::drawText(QPointF ref, const QString& rawText, const std::vector<int
         advance = fm.horizontalAdvance(text);
     }
     double x0 = 0;
-    switch (m_dc.textAlign & 6) {
-    case 2: x0 = -advance; break;
-    case 6: x0 = -advance / 2; break;
+    switch (m_dc.textAlign & TextAlignHorizontal) {
+    case TA_RIGHT: x0 = -advance; break;
+    case TA_CENTER: x0 = -advance / 2; break;
     default: break;
     }
     double y0 = 0;
-    switch (m_dc.textAlign & 24) {
-    case 0: y0 = fm.ascent(); break;
-    case 8: y0 = -fm.descent(); break;
+    switch (m_dc.textAlign & TextAlignVertical) {
+    case TA_TOP: y0 = fm.ascent(); break;
+    case TA_BOTTOM: y0 = -fm.descent(); break;
     default: break;
     }
     double angle = -fo.escapement / 10.0;
@@ -192,14 +192,14 @@ void Player::drawText(QPointF ref, const QString& rawText, const std::vector<int
         applyClip();
         m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         m_p.setTransform(local);
-        bool clipped = rectValid && (options & EtoClipped);
+        bool clipped = rectValid && (options & ETO_CLIPPED);
         if (clipped) {
             m_p.save();
             m_p.setTransform(t);
             m_p.setClipRect(QRectF(rect).normalized(), Qt::IntersectClip);
             m_p.setTransform(local);
         }
-        if (m_dc.bkMode == 2 && !(rectValid && (options & EtoOpaque)))
+        if (m_dc.bkMode == OPAQUE && !(rectValid && (options & ETO_OPAQUE)))
             m_p.fillRect(QRectF(x0, y0 - fm.ascent(), advance, fm.ascent() + fm.descent()), m_dc.bkColor);
         m_p.setFont(font);
         m_p.setPen(m_dc.textColor);
@@ -238,7 +238,7 @@ void Player::drawText(QPointF ref, const QString& rawText, const std::vector<int
         QPointF endDest = origin + QPointF(std::cos(rad), std::sin(rad)) * (x0 + advance);
         bool ok = false;
         QTransform inv = t.inverted(&ok);
-        if (ok && (m_dc.textAlign & 6) == 0)
+        if (ok && (m_dc.textAlign & TextAlignHorizontal) == TA_LEFT)
             m_dc.current = inv.map(endDest);
     }
 }
@@ -284,7 +284,7 @@ bool Player::playText(const Record& rec)
         return true;
     QPointF ref(r.i32(36), r.i32(40));
     uint32_t n = r.u32(44), offStr = r.u32(48), options = r.u32(52);
-    bool rectPresent = !(options & EtoNoRect);
+    bool rectPresent = !(options & ETO_NO_RECT);
     QRect rc;
     size_t dxField = 72;
     if (rectPresent) {
@@ -297,7 +297,7 @@ bool Player::playText(const Record& rec)
     if (n > MaxChars || !r.has(offStr, bytes))
         n = 0;
     std::vector<int> dx;
-    size_t step = (options & EtoPdy) ? 8 : 4;
+    size_t step = (options & ETO_PDY) ? 8 : 4;
     if (n && offDx && r.has(offDx, size_t(n) * step)) {
         dx.reserve(n);
         for (uint32_t k = 0; k < n; ++k)

@@ -84,16 +84,17 @@ const QTransform& Player::pageToDest()
     if (!m_pageDirty)
         return m_page;
     double sx = 1, sy = 1;
-    static const double unitMm[] = {0, 0, 0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
+    double mmPerUnit = 0; // the fixed modes, whose y axis points up
     switch (m_dc.mapMode) {
-    case 2: case 3: case 4: case 5: case 6:
-        sx = unitMm[m_dc.mapMode] * m_pxPerMmX;
-        sy = -unitMm[m_dc.mapMode] * m_pxPerMmY;
-        break;
-    case 7: case 8:
+    case MM_LOMETRIC: mmPerUnit = 0.1; break;
+    case MM_HIMETRIC: mmPerUnit = 0.01; break;
+    case MM_LOENGLISH: mmPerUnit = 0.254; break;
+    case MM_HIENGLISH: mmPerUnit = 0.0254; break;
+    case MM_TWIPS: mmPerUnit = 25.4 / 1440; break;
+    case MM_ISOTROPIC: case MM_ANISOTROPIC:
         sx = m_dc.viewportExt.x() / m_dc.windowExt.x();
         sy = m_dc.viewportExt.y() / m_dc.windowExt.y();
-        if (m_dc.mapMode == 7) {
+        if (m_dc.mapMode == MM_ISOTROPIC) {
             double s = std::min(std::abs(sx), std::abs(sy));
             sx = std::copysign(s, sx);
             sy = std::copysign(s, sy);
@@ -101,6 +102,10 @@ const QTransform& Player::pageToDest()
         break;
     default:
         break;
+    }
+    if (mmPerUnit > 0) {
+        sx = mmPerUnit * m_pxPerMmX;
+        sy = -mmPerUnit * m_pxPerMmY;
     }
     QPointF wo = m_dc.windowOrg, vo = m_dc.viewportOrg;
     QTransform page(sx, 0, 0, sy, vo.x() - wo.x() * sx, vo.y() - wo.y() * sy);
@@ -114,38 +119,12 @@ QTransform Player::logicalToDest()
     return m_dc.world * pageToDest();
 }
 
-double Player::destScale()
-{
-    QTransform t = logicalToDest();
-    return std::sqrt(std::abs(t.determinant()));
-}
-
-double Player::destScaleY()
-{
-    QTransform t = logicalToDest();
-    return std::hypot(t.m21(), t.m22());
-}
-
 namespace {
-
-bool finite(std::initializer_list<double> v)
-{
-    for (double d : v)
-        if (!std::isfinite(d) || std::abs(d) > 1e12)
-            return false;
-    return true;
-}
 
 QTransform readXform(const ByteReader& r, size_t o)
 {
     return QTransform(r.f32(o), r.f32(o + 4), r.f32(o + 8), r.f32(o + 12), r.f32(o + 16), r.f32(o + 20));
 }
-
-bool usable(const QTransform& t)
-{
-    return finite({t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()});
-}
-
 
 } // namespace
 
@@ -168,7 +147,7 @@ bool Player::playState(const Record& rec)
         return true;
     case emr::SetWindowExtEx:
     case emr::SetViewportExtEx:
-        if (need(16) && r.i32(8) != 0 && r.i32(12) != 0 && (m_dc.mapMode == 7 || m_dc.mapMode == 8)) {
+        if (need(16) && r.i32(8) != 0 && r.i32(12) != 0 && scalableMapMode(m_dc.mapMode)) {
             QPointF v(r.i32(8), r.i32(12));
             (rec.type == emr::SetWindowExtEx ? m_dc.windowExt : m_dc.viewportExt) = v;
             invalidate();
@@ -185,10 +164,10 @@ bool Player::playState(const Record& rec)
     case emr::ScaleViewportExtEx:
     case emr::ScaleWindowExtEx:
         if (need(24) && r.i32(12) != 0 && r.i32(20) != 0 && r.i32(8) != 0 && r.i32(16) != 0
-            && (m_dc.mapMode == 7 || m_dc.mapMode == 8)) {
+            && scalableMapMode(m_dc.mapMode)) {
             QPointF& e = rec.type == emr::ScaleWindowExtEx ? m_dc.windowExt : m_dc.viewportExt;
             QPointF v(e.x() * r.i32(8) / r.i32(12), e.y() * r.i32(16) / r.i32(20));
-            if (finite({v.x(), v.y()}) && v.x() != 0 && v.y() != 0)
+            if (usableForDrawing({v.x(), v.y()}) && v.x() != 0 && v.y() != 0)
                 e = v;
             invalidate();
         }
@@ -196,9 +175,9 @@ bool Player::playState(const Record& rec)
     case emr::SetMapMode:
         if (need(12)) {
             int mode = r.i32(8);
-            if (mode < 1 || mode > 8)
+            if (mode < MM_TEXT || mode > MM_ANISOTROPIC)
                 return true;
-            if ((mode == 7 || mode == 8) && m_dc.mapMode != 7 && m_dc.mapMode != 8) {
+            if (scalableMapMode(mode) && !scalableMapMode(m_dc.mapMode)) {
                 // Entering a scalable mode keeps the scale the previous mode had.
                 QTransform t = pageToDest() * (m_devToDest * m_base).inverted();
                 m_dc.windowExt = QPointF(1000, 1000);
@@ -244,7 +223,7 @@ bool Player::playState(const Record& rec)
         return true;
     case emr::SetArcDirection:
         if (need(12))
-            m_dc.clockwiseArcs = r.i32(8) == 2;
+            m_dc.clockwiseArcs = r.i32(8) == AD_CLOCKWISE;
         return true;
     case emr::SetMiterLimit:
         if (need(12)) {
@@ -274,24 +253,24 @@ bool Player::playState(const Record& rec)
     case emr::SetWorldTransform:
         if (need(32)) {
             QTransform t = readXform(r, 8);
-            if (usable(t))
+            if (usableForDrawing(t))
                 m_dc.world = t;
         }
         return true;
     case emr::ModifyWorldTransform:
         if (need(36)) {
             QTransform t = readXform(r, 8);
-            if (!usable(t))
+            if (!usableForDrawing(t))
                 return true;
             QTransform w;
             switch (r.u32(32)) {
-            case 1: w = QTransform(); break;
-            case 2: w = t * m_dc.world; break;
-            case 3: w = m_dc.world * t; break;
-            case 4: w = t; break;
+            case MWT_IDENTITY: w = QTransform(); break;
+            case MWT_LEFTMULTIPLY: w = t * m_dc.world; break;
+            case MWT_RIGHTMULTIPLY: w = m_dc.world * t; break;
+            case MWT_SET: w = t; break;
             default: return true;
             }
-            if (usable(w))
+            if (usableForDrawing(w))
                 m_dc.world = w;
         }
         return true;
@@ -313,18 +292,6 @@ bool Player::playState(const Record& rec)
     default:
         return false;
     }
-}
-
-} // namespace kelpora::mf
-
-namespace kelpora::mf {
-
-bool usableForDrawing(const QTransform& t)
-{
-    for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
-        if (!std::isfinite(v) || std::abs(v) > 1e9)
-            return false;
-    return true;
 }
 
 void guardDashes(QPainter& p, const QRectF& destExtent)

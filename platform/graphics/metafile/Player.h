@@ -1,6 +1,7 @@
 #pragma once
 #include "metafile/ByteReader.h"
 #include "metafile/DeviceContext.h"
+#include "metafile/Limits.h"
 #include "metafile/Metafile.h"
 #include <QPainter>
 #include <QPainterPath>
@@ -32,8 +33,6 @@ private:
     QTransform logicalToDest();
     void invalidate() { m_pageDirty = true; }
     QPointF toDest(QPointF logical) { return logicalToDest().map(logical); }
-    double destScale();        // destination pixels per logical unit, averaged over both axes
-    double destScaleY();
 
     // PlayObjects.cpp
     bool playObject(const Record& rec);
@@ -52,9 +51,11 @@ private:
     bool playPoly(const Record& rec);
     std::vector<QPointF> readPoints(const Record& rec, size_t offset, size_t count, bool small);
     void drawPath(const QPainterPath& path, bool fill, bool stroke);
+    bool drawCutToDestination(const QPainterPath& path, const QTransform& t);
     void appendToPath(const QPainterPath& logical);
-    void strokeOpenPath(const QPainterPath& path) { drawPath(path, false, true); }
-    QPainterPath arcPath(QRectF box, QPointF start, QPointF end, int kind, bool connect);
+    enum class ArcShape { Open, Chord, Pie };
+    QPainterPath arcPath(QRectF box, QPointF start, QPointF end, ArcShape kind, bool connect);
+    QColor mixedColor(const QColor& color) const;
     bool setupPen(QPainter& p, double scale);
     bool setupBrush(QPainter& p);
     Qt::FillRule fillRule() const;
@@ -105,10 +106,6 @@ private:
     double m_pxPerMmX = 1, m_pxPerMmY = 1;
 };
 
-constexpr size_t MaxSaveDepth = 1024;
-
-// False for transforms too large or not finite to rasterise sensibly.
-bool usableForDrawing(const QTransform& t);
 // Dash patterns over enormous extents, finer than a pixel or on pens wider
 // than any picture cost time without showing: draw them solid.
 void guardDashes(QPainter& p, const QRectF& destExtent);

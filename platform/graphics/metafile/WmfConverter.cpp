@@ -4,6 +4,7 @@
 #include "metafile/EmfRecords.h"
 #include "metafile/EmfWriter.h"
 #include "metafile/WmfObjectSlots.h"
+#include "metafile/Limits.h"
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +31,21 @@ enum : uint16_t {
 
 constexpr uint32_t NullPenStock = emr::StockFlag | emr::NullPen;
 
+// The placeable header (key, handle, box, units per inch, reserved, checksum)
+// and the metafile header after it (type, header words, version, size,
+// object count, largest record, parameter count).
+constexpr uint32_t PlaceableKey = 0x9AC6CDD7u;
+constexpr size_t PlaceableHeaderSize = 22, MetaHeaderSize = 18;
+constexpr uint16_t MetaHeaderWords = MetaHeaderSize / 2;
+enum MetafileType : uint16_t { MEMORYMETAFILE = 1, DISKMETAFILE = 2 };
+
+constexpr uint32_t BitmapInfoHeaderSize = 40;
+// Bytes before the variable parts of the enhanced records written here.
+constexpr uint32_t ExtTextOutFixedSize = 76, StretchDiBitsFixedSize = 80, DibPatternBrushFixedSize = 32,
+                   MonoBrushFixedSize = 32;
+// Stands in for a brush whose pattern can't be read.
+constexpr int32_t FallbackBrushColor = 0x808080;
+
 // An old device-dependent bitmap (type, width, height, row bytes, planes, bits
 // per pixel, then top-down rows) rewritten as a top-down DIB. Only depths that
 // need no device palette are taken.
@@ -51,12 +67,12 @@ std::vector<uint8_t> bitmap16ToDib(const uint8_t* p, size_t len)
         for (int i = 0; i < 4; ++i)
             out.push_back(uint8_t(v >> (8 * i)));
     };
-    put32(40), put32(uint32_t(width)), put32(uint32_t(-height));
+    put32(BitmapInfoHeaderSize), put32(uint32_t(width)), put32(uint32_t(-height));
     out.push_back(1), out.push_back(0), out.push_back(uint8_t(bits)), out.push_back(0);
     for (int i = 0; i < 6; ++i)
         put32(0);
     if (bits == 1)
-        put32(0), put32(0x00FFFFFF);
+        put32(0), put32(0x00FFFFFF); // black and white
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = p + 10 + size_t(y) * size_t(widthBytes);
         size_t copy = std::min(stride, size_t(widthBytes));
@@ -146,9 +162,8 @@ void Converter::viewportChanged()
     double kx = g.viewportScale.x(), ky = g.viewportScale.y();
     double dx = g.windowOrg.x() * (1 - kx) + g.viewportShift.x() * unit.x();
     double dy = g.windowOrg.y() * (1 - ky) + g.viewportShift.y() * unit.y();
-    for (double v : {kx, ky, dx, dy})
-        if (!std::isfinite(v) || std::abs(v) > 1e9)
-            return;
+    if (!usableForDrawing({kx, ky, dx, dy}))
+        return;
     m_w.begin(emr::SetWorldTransform);
     m_w.f32(float(kx)), m_w.f32(0), m_w.f32(0), m_w.f32(float(ky)), m_w.f32(float(dx)), m_w.f32(float(dy));
     m_w.end();
@@ -223,7 +238,7 @@ void Converter::text(const Params& p, bool extended)
         n = p.u(2);
         options = p.u(3);
         strAt = 4;
-        if (options & 0x6) {
+        if (options & (ETO_OPAQUE | ETO_CLIPPED)) {
             if (p.count < 8)
                 return;
             rect = QRect(QPoint(p.s(4), p.s(5)), QPoint(p.s(6), p.s(7)));
@@ -238,16 +253,17 @@ void Converter::text(const Params& p, bool extended)
 
     m_w.begin(emr::ExtTextOutA);
     m_w.zeros(16);
-    m_w.i32(1);
+    m_w.i32(GM_COMPATIBLE);
     m_w.f32(0);
     m_w.f32(0);
     m_w.i32(x);
     m_w.i32(y);
     m_w.u32(uint32_t(n));
-    uint32_t offString = 76;
+    uint32_t offString = ExtTextOutFixedSize;
     uint32_t strBytes = uint32_t((n + 3) & ~size_t(3));
     m_w.u32(offString);
-    m_w.u32(options & 0xFFFF & ~0x100u);
+    // The record always carries its rectangle, zero when the text has none.
+    m_w.u32(options & ~uint32_t(ETO_NO_RECT));
     if (hasRect)
         m_w.rect(rect.left(), rect.top(), rect.right(), rect.bottom());
     else
@@ -271,9 +287,9 @@ void Converter::stretchDib(int dx, int dy, int dw, int dh, int sx, int sy, int s
     m_w.zeros(16);
     for (int v : {dx, dy, sx, sy, sw, sh})
         m_w.i32(v);
-    m_w.u32(80);
+    m_w.u32(StretchDiBitsFixedSize);
     m_w.u32(uint32_t(info));
-    m_w.u32(uint32_t(80 + info));
+    m_w.u32(uint32_t(StretchDiBitsFixedSize + info));
     m_w.u32(uint32_t(len - info));
     m_w.u32(usage);
     m_w.u32(rop);
@@ -311,7 +327,8 @@ void Converter::createBrush(const Params& p)
     int slot = m_slots.allocate(WmfObjectSlots::Brush);
     if (slot < 0 || p.count < 3)
         return;
-    m_w.simple(emr::CreateBrushIndirect, {slot + 1, p.u(0), int32_t(p.u32(1)), p.count > 3 ? p.u(3) : 0});
+    const int hatch = p.count > 3 ? int(p.u(3)) : int(HS_HORIZONTAL);
+    m_w.simple(emr::CreateBrushIndirect, {slot + 1, p.u(0), int32_t(p.u32(1)), hatch});
 }
 
 void Converter::createFont(const Params& p)
@@ -337,20 +354,20 @@ void Converter::createDibBrush(const Params& p)
     if (slot < 0 || p.count < 2)
         return;
     // A plain pattern style always carries explicit colours, whatever the usage field says.
-    uint32_t usage = p.u(0) == 3 ? 0 : p.u(1);
+    uint32_t usage = p.u(0) == BS_PATTERN ? uint32_t(DIB_RGB_COLORS) : p.u(1);
     const uint8_t* dib = p.at(2);
     size_t len = p.bytesFrom(2);
     size_t info = dibInfoSize(dib, len, usage);
     if (info == 0 || info > len) {
-        m_w.simple(emr::CreateBrushIndirect, {slot + 1, 0, 0x808080, 0});
+        m_w.simple(emr::CreateBrushIndirect, {slot + 1, BS_SOLID, FallbackBrushColor, HS_HORIZONTAL});
         return;
     }
     m_w.begin(emr::CreateDibPatternBrushPt);
     m_w.i32(slot + 1);
     m_w.u32(usage);
-    m_w.u32(32);
+    m_w.u32(DibPatternBrushFixedSize);
     m_w.u32(uint32_t(info));
-    m_w.u32(uint32_t(32 + info));
+    m_w.u32(uint32_t(DibPatternBrushFixedSize + info));
     m_w.u32(uint32_t(len - info));
     m_w.bytes(dib, len);
     m_w.end();
@@ -368,20 +385,22 @@ void Converter::createPatternBrush(const Params& p)
     size_t rowsAt = 16;
     if (bits != 1 || width <= 0 || height <= 0 || width > 256 || height > 256 || widthBytes * 8 < width
         || p.bytesFrom(rowsAt) / size_t(widthBytes) < size_t(height)) {
-        m_w.simple(emr::CreateBrushIndirect, {slot + 1, 0, 0x808080, 0});
+        m_w.simple(emr::CreateBrushIndirect, {slot + 1, BS_SOLID, FallbackBrushColor, HS_HORIZONTAL});
         return;
     }
+    // A 40-byte header and two colours, then the rows.
+    constexpr uint32_t infoSize = BitmapInfoHeaderSize + 2 * 4;
     size_t stride = size_t((width + 31) / 32 * 4);
     m_w.begin(emr::CreateMonoBrush);
     m_w.i32(slot + 1);
-    m_w.u32(0);
-    m_w.u32(32);
-    m_w.u32(48);
-    m_w.u32(80);
+    m_w.u32(DIB_RGB_COLORS);
+    m_w.u32(MonoBrushFixedSize);
+    m_w.u32(infoSize);
+    m_w.u32(MonoBrushFixedSize + infoSize);
     m_w.u32(uint32_t(stride * size_t(height)));
-    m_w.u32(40), m_w.i32(width), m_w.i32(-height), m_w.u16(1), m_w.u16(1);
+    m_w.u32(BitmapInfoHeaderSize), m_w.i32(width), m_w.i32(-height), m_w.u16(1), m_w.u16(1);
     m_w.zeros(24);
-    m_w.u32(0), m_w.u32(0x00FFFFFF);
+    m_w.u32(0), m_w.u32(0x00FFFFFF); // black and white
     for (int y = 0; y < height; ++y) {
         m_w.bytes(p.at(rowsAt) + size_t(y) * size_t(widthBytes), std::min(stride, size_t(widthBytes)));
         if (stride > size_t(widthBytes))
@@ -465,7 +484,7 @@ void Converter::paintRegion(int regionSlot, int brushSlot)
     m_w.simple(emr::SelectObject, {int32_t(NullPenStock)});
     if (brushSlot >= 0)
         m_w.simple(emr::SelectObject, {brushSlot + 1});
-    m_w.simple(emr::SetPolyFillMode, {2});
+    m_w.simple(emr::SetPolyFillMode, {WINDING});
     regionPolygons(*rects);
     m_w.simple(emr::RestoreDc, {-1});
 }
@@ -484,8 +503,8 @@ void Converter::record(uint16_t func, const Params& p)
     case SetMapMode:
         // The box of the placeable header decides the scale; only the isotropic
         // constraint survives from the picture's own choice.
-        if (n >= 1 && p.u(0) == 7)
-            m_w.simple(emr::SetMapMode, {7});
+        if (n >= 1 && p.u(0) == MM_ISOTROPIC)
+            m_w.simple(emr::SetMapMode, {MM_ISOTROPIC});
         break;
     case SetWindowOrg: if (n >= 2) windowOrg(p.s(1), p.s(0)); break;
     case OffsetWindowOrg:
@@ -555,7 +574,7 @@ void Converter::record(uint16_t func, const Params& p)
         break;
     case PatBlt: if (n >= 6) patBlt(p.s(5), p.s(4), p.s(3), p.s(2), p.u32(0)); break;
     case SaveDc:
-        if (m_savedPages.size() < 65536)
+        if (m_savedPages.size() < MaxSaveDepth)
             m_savedPages.push_back(m_page);
         m_w.simple(emr::SaveDc, {});
         break;
@@ -663,11 +682,11 @@ LoadRefusal Converter::run(EmfHeaderInfo& info)
     PlaceableHeader ph;
     if (LoadRefusal why = readPlaceableHeader(m_in.data(), m_in.size(), ph); why != LoadRefusal::None)
         return why;
-    const size_t start = 22;
-    if (m_in.size() < start + 18)
+    const size_t start = PlaceableHeaderSize;
+    if (m_in.size() < start + MetaHeaderSize)
         return LoadRefusal::WmfHeaderMissing;
     uint16_t type = m_in.u16(start), headerWords = m_in.u16(start + 2);
-    if ((type != 1 && type != 2) || headerWords != 9)
+    if ((type != MEMORYMETAFILE && type != DISKMETAFILE) || headerWords != MetaHeaderWords)
         return LoadRefusal::WmfHeaderInvalid;
 
     // One device pixel per unit of the box: the frame in hundredths of a
@@ -684,8 +703,8 @@ LoadRefusal Converter::run(EmfHeaderInfo& info)
     m_w.begin(emr::Header);
     m_w.rect(info.bounds.left(), info.bounds.top(), info.bounds.right(), info.bounds.bottom());
     m_w.rect(info.frameLeft, info.frameTop, info.frameRight, info.frameBottom);
-    m_w.u32(0x464D4520);
-    m_w.u32(0x10000);
+    m_w.u32(emr::header::ENHMETA_SIGNATURE);
+    m_w.u32(emr::header::Version1);
     m_w.u32(0); // bytes, patched below
     m_w.u32(0); // records, patched below
     m_w.u16(0); // handles, patched below
@@ -695,14 +714,14 @@ LoadRefusal Converter::run(EmfHeaderInfo& info)
     m_w.end();
 
     int w = ph.right - ph.left, h = ph.bottom - ph.top;
-    m_w.simple(emr::SetMapMode, {8});
+    m_w.simple(emr::SetMapMode, {MM_ANISOTROPIC});
     windowOrg(ph.left, ph.top);
     m_page.windowExt = QPointF(w ? w : 1, h ? h : 1);
     m_w.simple(emr::SetWindowExtEx, {w ? w : 1, h ? h : 1});
     m_w.simple(emr::SetViewportOrgEx, {ph.left, ph.top});
     m_w.simple(emr::SetViewportExtEx, {w ? w : 1, h ? h : 1});
 
-    size_t off = start + 18;
+    size_t off = start + MetaHeaderSize;
     while (m_in.size() - off >= 6) {
         uint32_t words = m_in.u32(off);
         uint16_t func = m_in.u16(off + 4);
@@ -715,12 +734,10 @@ LoadRefusal Converter::run(EmfHeaderInfo& info)
         record(func, p);
         off += bytes;
     }
-    m_w.simple(emr::Eof, {0, 16, 20});
-    m_w.put(48, uint32_t(m_out.size()));
-    m_w.put(52, m_w.records());
-    uint32_t handles = uint32_t(std::min(m_slots.highWater() + 1, 65535));
-    m_out[56] = uint8_t(handles);
-    m_out[57] = uint8_t(handles >> 8);
+    m_w.simple(emr::Eof, {0, 16, 20}); // no palette entries; they would start at 16; the record is 20 bytes
+    m_w.put(emr::header::Bytes, uint32_t(m_out.size()));
+    m_w.put(emr::header::Records, m_w.records());
+    m_w.put16(emr::header::Handles, uint16_t(std::min(m_slots.highWater() + 1, 65535)));
     return LoadRefusal::None;
 }
 
@@ -729,7 +746,7 @@ LoadRefusal Converter::run(EmfHeaderInfo& info)
 LoadRefusal readPlaceableHeader(const uint8_t* data, size_t size, PlaceableHeader& out)
 {
     ByteReader r(data, size);
-    if (size < 22 || r.u32(0) != 0x9AC6CDD7u)
+    if (size < PlaceableHeaderSize || r.u32(0) != PlaceableKey)
         return LoadRefusal::NoPlaceableHeader;
     uint16_t sum = 0;
     for (size_t i = 0; i < 10; ++i)

@@ -1,24 +1,24 @@
 #pragma once
 // Pictures touching most record families in both forms: the robustness
 // sweeps mutate them and the fuzzers start from them.
-#include "MetafileBuilders.h"
+#include "MetafileFiles.h"
 #include <string>
 #include <utility>
 
-namespace mftest {
+namespace testbuild {
 
-inline std::vector<uint8_t> stretchDibBody(const std::vector<uint8_t>& dib)
+inline Bytes stretchDibBody(const Bytes& dib)
 {
-    std::vector<uint8_t> body;
+    Bytes body;
     for (int v : {0, 0, 99, 99, 0, 0, 0, 0, 2, 2, 80, 40, 120, int(dib.size()) - 40, 0, 0x00CC0020, 100, 100})
         put32(body, uint32_t(v));
     body.insert(body.end(), dib.begin(), dib.end());
     return body;
 }
 
-inline std::vector<uint8_t> textBody(int x, int y, const std::u16string& s, bool withDx)
+inline Bytes textBody(int x, int y, const std::u16string& s, bool withDx)
 {
-    std::vector<uint8_t> body;
+    Bytes body;
     int dxAt = withDx ? int(76 + (s.size() * 2 + 3) / 4 * 4) : 0;
     for (int v : {0, 0, 0, 0, 1, 0, 0, x, y, int(s.size()), 76, 0x4, 0, 0, 60, 60, dxAt})
         put32(body, uint32_t(v));
@@ -32,9 +32,9 @@ inline std::vector<uint8_t> textBody(int x, int y, const std::u16string& s, bool
     return body;
 }
 
-inline std::vector<uint8_t> fontBody(uint32_t index, int height, int escapement, const std::u16string& face)
+inline Bytes fontBody(uint32_t index, int height, int escapement, const std::u16string& face)
 {
-    std::vector<uint8_t> body;
+    Bytes body;
     for (int v : {int(index), height, 0, escapement, escapement, 700})
         put32(body, uint32_t(v));
     body.push_back(1), body.push_back(1), body.push_back(0), body.push_back(0);
@@ -45,10 +45,10 @@ inline std::vector<uint8_t> fontBody(uint32_t index, int height, int escapement,
     return body;
 }
 
-inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sampleMetafiles()
+inline std::vector<std::pair<std::string, Bytes>> sampleMetafiles()
 {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
-    const std::vector<uint8_t> dib = dib24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+    std::vector<std::pair<std::string, Bytes>> out;
+    const Bytes dib = dib24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
     {
         Emf e;
         e.solidBrush(1, rgb(255, 0, 0)).select(1).rec(38, {2, 0, 3, 0, rgb(0, 0, 255)}).select(2);
@@ -71,7 +71,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sampleMetafiles
         e.rec(39, {1, 2, rgb(0, 0, 0), 3}).select(1).rec(18, {2}).rectangle(0, 0, 500, -500);
         e.rec(95, {2, 0, 0, 0, 0, 0x10000 | 0x200 | 0x1000 | 7, 12, 0, rgb(255, 0, 0), 0, 2, 20, 10}).select(2);
         e.rec(2, {0, 0, 0, 0, 4, 0, 0, 100, -300, 200, 300, 400, 0});
-        std::vector<uint8_t> rgn;
+        Bytes rgn;
         put32(rgn, 64);
         put32(rgn, 2);
         for (int v : {32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 40, 40, 50, 50, 90, 90})
@@ -80,7 +80,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sampleMetafiles
         e.rec(56, {0, 0, 0, 0, 3, 0, 0, 10, -10, 20, 0, 6 | (2 << 8) | (3 << 16)});
         e.rec(36, {floatBits(1), 0, 0, floatBits(1), floatBits(5), floatBits(5), 3}).rec(41, {50, -50, 30, 0, floatBits(270)});
         e.rec(118, {0, 0, 0, 0, 2, 1, 0, 0, 0, 0xFF00, 0, 0xFF000000, 100, -100, 0, 0xFF00, 0, 0, 1});
-        std::vector<uint8_t> brush;
+        Bytes brush;
         for (int v : {4, 0, 24, 40, 64, int(dib.size()) - 40})
             put32(brush, uint32_t(v));
         brush.insert(brush.end(), dib.begin(), dib.end());
@@ -125,7 +125,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sampleMetafiles
         w.rec(0x06FF, {0, 6, 0, 0, 0, 1, 1, 0, 0, 50, 50, 2, 0, 50, 0, 50, 2}).rec(0x012C, {1});
         w.rec(0x0538, {2, 3, 3, 0, 0, 10, 0, 0, 10, 20, 20, 30, 20, 20, 30});
         w.rec(0x0A32, {10, 10, 2, 0, 'A' | ('B' << 8), 5, 5});
-        std::vector<uint8_t> wdib = {0x20, 0x00, 0xCC, 0x00, 2, 0, 2, 0, 0, 0, 0, 0, 20, 0, 20, 0, 0, 0, 0, 0};
+        Bytes wdib = {0x20, 0x00, 0xCC, 0x00, 2, 0, 2, 0, 0, 0, 0, 0, 20, 0, 20, 0, 0, 0, 0, 0};
         wdib.insert(wdib.end(), dib.begin(), dib.end());
         w.recBytes(0x0B41, wdib);
         out.emplace_back("wmf-region-text-dib.wmf", w.bytes());
@@ -139,7 +139,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sampleMetafiles
         w.rec(0x0127, {-1}).rec(0x0214, {-40, -40}).rec(0x0213, {40, 40}).rec(0x0325, {3, 0, 0, 10, 10, 20, 0});
         w.rec(0x061D, {0x0021, 0x00F0, 10, 10, 0, 0}).rec(0x01F0, {0}).rec(0x02FC, {2, 0xFF, 0, 3});
         w.rec(0x012D, {0}).rec(0x0418, {20, 20, -20, -20}).rec(0x061C, {5, 5, 45, 45, 25, 25});
-        std::vector<uint8_t> brush = {0, 0, 0, 0};
+        Bytes brush = {0, 0, 0, 0};
         brush.insert(brush.end(), dib.begin(), dib.end());
         w.recBytes(0x0142, brush).rec(0x012D, {2}).rec(0x0416, {30, 30, -30, -30}).rec(0x041B, {40, 40, -40, -40});
         out.emplace_back("wmf-objects-text-arcs.wmf", w.bytes());
@@ -147,4 +147,4 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> sampleMetafiles
     return out;
 }
 
-} // namespace mftest
+} // namespace testbuild
