@@ -38,6 +38,9 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window)
     pal.setColor(QPalette::Window, pal.color(QPalette::Base));
     setPalette(pal);
     setAutoFillBackground(true);
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(SettleMs);
+    connect(&m_settleTimer, &QTimer::timeout, this, &TForm::settleGroup);
 }
 
 TForm::~TForm() = default;
@@ -294,6 +297,9 @@ void TForm::SetGroupLeader(TForm* leader)
 
 void TForm::setVisible(bool visible)
 {
+    // Shown on purpose: a minimising from now on is the user's.
+    if (visible)
+        m_lateMinimiseGuard = QDeadlineTimer();
     if (visible && !isVisible()) {
         m_hiddenWithLeader = false;
         if (m_skipTaskbar)
@@ -319,6 +325,9 @@ void TForm::changeEvent(QEvent* e)
             hideSecondaries();
         else if (was && !now)
             restoreSecondaries();
+        TForm* leader = m_groupLeader ? m_groupLeader.data() : this;
+        if (!leader->m_secondaries.empty())
+            leader->m_settleTimer.start();
     } else if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
         TForm* leader = m_groupLeader ? m_groupLeader.data() : this;
         // A window manager hands the focus to another window of the group as
@@ -358,14 +367,21 @@ void TForm::restoreSecondaries()
         if (!s || !s->m_hiddenWithLeader)
             continue;
         s->m_hiddenWithLeader = false;
+        if (!s->isVisible())
+            continue;
         // One restored meanwhile by other means (a window list, say) stays as
-        // it is. The toolkit may also hear late of an earlier state change and
-        // count the window as restored for a moment: nothing else is needed
-        // then either, as the minimising asked for still follows.
-        if (s->isVisible() && (s->windowState() & Qt::WindowMinimized)) {
+        // it is.
+        if (s->windowState() & Qt::WindowMinimized) {
             s->setWindowState(s->m_stateBeforeLeader);
             any = true;
         }
+        // The window manager carries out requests in order, but may not have
+        // minimised the window yet when the restoring is asked for: mapping a
+        // window still on the screen does nothing, and the minimising lands
+        // after it. The toolkit may also hear late of an earlier restoring and
+        // count the window as restored already. Either way the window comes
+        // back minimised shortly after; it is restored once more then.
+        s->m_lateMinimiseGuard = QDeadlineTimer(LateMinimiseMs);
     }
     if (!any)
         return;
@@ -385,6 +401,27 @@ void TForm::restoreSecondaries()
     }
     if (m_restoring.empty())
         bringFrontAfterRestore();
+}
+
+void TForm::settleGroup()
+{
+    // Window managers carry out requests in order but late, and the toolkit
+    // may hear of a state after a newer one: asked to come back while its
+    // minimising is still queued, a window comes back minimised, and the
+    // toolkit may count a minimised window as shown. Once the group is quiet,
+    // a window the leader just brought back but minimised on the screen is
+    // asked back once more. (The other way round, a window left shown while
+    // the leader is minimised, is left alone: the user may have restored it.)
+    if (windowsystem::shownMinimised(this))
+        return;
+    for (const QPointer<TForm>& s : m_secondaries) {
+        if (!s || !s->isVisible() || s->m_lateMinimiseGuard.hasExpired() || !windowsystem::shownMinimised(s))
+            continue;
+        s->m_lateMinimiseGuard = QDeadlineTimer();
+        if (s->windowState() & Qt::WindowMinimized)
+            s->setWindowState(s->m_stateBeforeLeader);
+        windowsystem::askShown(s);
+    }
 }
 
 void TForm::bringFrontAfterRestore()

@@ -2,8 +2,10 @@
 // A top-level window built from its stored layout.
 #include "controls/Control.h"
 #include "forms/Layout.h"
+#include <QDeadlineTimer>
 #include <QIcon>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
@@ -55,6 +57,12 @@ public:
     bool HiddenWithLeader() const { return m_hiddenWithLeader; }
     // Asked of the window system before every showing.
     bool SkipsTaskbar() const { return m_skipTaskbar; }
+    // How long after the leader brings a secondary window back a minimising
+    // of it is taken for one asked for with the leader's, and undone.
+    static constexpr int LateMinimiseMs = 1000;
+    // How long the window states of a group must stay unchanged before the
+    // states on the screen are checked against the ones wanted.
+    static constexpr int SettleMs = 250;
 
     void setVisible(bool visible) override;
 
@@ -109,6 +117,7 @@ private:
     void hideSecondaries();
     void restoreSecondaries();
     void bringFrontAfterRestore();
+    void settleGroup();
     bool eventFilter(QObject* watched, QEvent* e) override;
 
     std::vector<TControl*> m_controls;
@@ -125,6 +134,11 @@ private:
     bool m_hiddenWithLeader = false;
     Qt::WindowStates m_stateBeforeLeader;
     bool m_skipTaskbar = false;
+    // Shortly after the leader brought this window back, a minimising that
+    // arrives is a late one asked for with the leader's, not the user's.
+    QDeadlineTimer m_lateMinimiseGuard;
+    // A leader: runs once the group's window states stay unchanged a moment.
+    QTimer m_settleTimer;
     // A leader: its secondary windows, and which window of the group was
     // active last, to be in front again when the group comes back.
     std::vector<QPointer<TForm>> m_secondaries;

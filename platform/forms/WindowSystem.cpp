@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 #include <xcb/xcb.h>
@@ -53,6 +54,23 @@ void writeBytes(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_at
                         bytes.constData());
 }
 
+// A request about a window that the window manager owns: a client message
+// to the root window, which the window manager alone receives.
+void askWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type, std::initializer_list<uint32_t> data)
+{
+    const Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    if (!g)
+        return;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = type;
+    std::copy_n(data.begin(), std::min<std::size_t>(data.size(), 5), ev.data.data32);
+    xcb_send_event(c, 0, g->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+}
+
 // _NET_WM_ICON: width, height and the rows of ARGB pixels, for each size.
 std::vector<uint32_t> iconCardinals(const QIcon& icon)
 {
@@ -95,20 +113,7 @@ void keepOffTaskbar(QWidget* window)
     if (window->isVisible()) {
         // Mapped or minimised: the window manager owns the property now and
         // takes changes as requests (1 = add, 1 = from an application).
-        const Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
-        if (!g)
-            return;
-        xcb_client_message_event_t ev{};
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = w;
-        ev.type = state;
-        ev.data.data32[0] = 1;
-        ev.data.data32[1] = wanted[0];
-        ev.data.data32[2] = wanted[1];
-        ev.data.data32[3] = 1;
-        xcb_send_event(c, 0, g->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&ev));
+        askWindowManager(c, w, state, {1, wanted[0], wanted[1], 1});
     } else {
         // Withdrawn: the client writes the property itself, keeping what the
         // toolkit or anyone else put there.
@@ -122,23 +127,61 @@ void keepOffTaskbar(QWidget* window)
     xcb_flush(c);
 }
 
+namespace {
+
+constexpr uint32_t IconicState = 3;   // WM_STATE and WM_CHANGE_STATE
+
+// Minimised as the window manager has it: WM_STATE says iconic (its first
+// item is the state, the second the icon window), or the extended state
+// says hidden.
+bool iconicOnScreen(xcb_connection_t* c, xcb_window_t w)
+{
+    const xcb_atom_t wmState = atom(c, "WM_STATE");
+    const std::vector<uint32_t> state = readCardinals(c, w, wmState, wmState);
+    if (!state.empty() && state[0] == IconicState)
+        return true;
+    const std::vector<uint32_t> net = readCardinals(c, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM);
+    return std::find(net.begin(), net.end(), atom(c, "_NET_WM_STATE_HIDDEN")) != net.end();
+}
+
+// The connection, when the window exists on an X server.
+xcb_connection_t* connectionFor(QWidget* window)
+{
+    return window && window->testAttribute(Qt::WA_WState_Created) ? connection() : nullptr;
+}
+
+} // namespace
+
 bool isMinimised(QWidget* window)
 {
     if (!window)
         return false;
     const bool toolkitSays = window->windowState() & Qt::WindowMinimized;
-    xcb_connection_t* c = connection();
-    if (!c || toolkitSays || !window->testAttribute(Qt::WA_WState_Created))
+    xcb_connection_t* c = connectionFor(window);
+    if (!c || toolkitSays)
         return toolkitSays;
-    const auto w = static_cast<xcb_window_t>(window->winId());
-    // WM_STATE: the state (IconicState = 3) and the icon window.
-    const xcb_atom_t wmState = atom(c, "WM_STATE");
-    const std::vector<uint32_t> state = readCardinals(c, w, wmState, wmState);
-    constexpr uint32_t IconicState = 3;
-    if (!state.empty() && state[0] == IconicState)
-        return true;
-    const std::vector<uint32_t> net = readCardinals(c, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM);
-    return std::find(net.begin(), net.end(), atom(c, "_NET_WM_STATE_HIDDEN")) != net.end();
+    return iconicOnScreen(c, static_cast<xcb_window_t>(window->winId()));
+}
+
+bool shownMinimised(QWidget* window)
+{
+    if (!window)
+        return false;
+    xcb_connection_t* c = connectionFor(window);
+    if (!c)
+        return window->windowState() & Qt::WindowMinimized;
+    return iconicOnScreen(c, static_cast<xcb_window_t>(window->winId()));
+}
+
+void askShown(QWidget* window)
+{
+    xcb_connection_t* c = connectionFor(window);
+    if (!c)
+        return;
+    // Mapping an iconic window asks the window manager to show it again;
+    // on a window already shown it does nothing.
+    xcb_map_window(c, static_cast<xcb_window_t>(window->winId()));
+    xcb_flush(c);
 }
 
 void describeApplication(QWidget* anyWindow, const QString& title, const QIcon& icon)

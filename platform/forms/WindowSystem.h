@@ -25,6 +25,16 @@ void keepOffTaskbar(QWidget* window);
 // may be ahead of the state the toolkit has heard of.
 bool isMinimised(QWidget* window);
 
+// Whether the window is minimised as the window manager shows it now, on
+// X11 regardless of what the toolkit has heard; elsewhere the toolkit's
+// state.
+bool shownMinimised(QWidget* window);
+
+// Asks the window manager directly to show a minimised window again,
+// whatever state the toolkit believes the window is in. Does nothing on
+// other platforms, where the toolkit's state is the window's.
+void askShown(QWidget* window);
+
 // Names the program on the leader of the window group the toolkit puts all
 // our windows in: its title and its icon, for taskbars and switchers that
 // show one entry per application.

@@ -184,3 +184,38 @@ TEST(WindowSystem, AnXDisplayIsPreferredUnlessAPlatformWasAskedFor)
                   QByteArray(r.expected))
             << r.requested << " / " << r.display << " / " << r.wayland << " / " << r.arguments.join(' ').toStdString();
 }
+
+TEST_F(WindowGroup, AMinimisingThatLandsAfterTheRestoringIsUndone)
+{
+    // A window manager may carry out the view window's minimising, asked for
+    // with the browser window's, only after the browser window came back.
+    for (Qt::WindowStates before : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {
+        SCOPED_TRACE(before == Qt::WindowNoState ? "normal" : "maximised");
+        showView();
+        ViewForm->setWindowState(before);
+        QApplication::processEvents();
+        minimiseBrowser();
+        restoreBrowser();
+        ASSERT_EQ(ViewForm->windowState(), before);
+        ViewForm->setWindowState(Qt::WindowMinimized);   // the late one
+        QTest::qWait(vcl::TForm::SettleMs + 100);
+        EXPECT_EQ(ViewForm->windowState(), before);
+        EXPECT_TRUE(ViewForm->isVisible());
+    }
+
+    // Later, or once the view window was shown on purpose, its own box
+    // minimises it alone again.
+    for (bool shownAgain : {false, true}) {
+        SCOPED_TRACE(shownAgain ? "shown by the button" : "a moment later");
+        showView();
+        minimiseBrowser();
+        restoreBrowser();
+        if (shownAgain)
+            showView();
+        else
+            QTest::qWait(vcl::TForm::LateMinimiseMs + 100);
+        ViewForm->setWindowState(Qt::WindowMinimized);
+        QTest::qWait(vcl::TForm::SettleMs + 100);
+        EXPECT_TRUE(ViewForm->windowState() & Qt::WindowMinimized);
+    }
+}
