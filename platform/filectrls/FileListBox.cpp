@@ -22,7 +22,7 @@ namespace {
 // The text 2 pixels from the left, no glyph.
 class FileRowDelegate : public RowDelegate {
 public:
-    explicit FileRowDelegate(TFileListBox* list) : RowDelegate(list), m_list(list) {}
+    explicit FileRowDelegate(TFileListBox* list) : RowDelegate(list), m_owner(list) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override
     {
@@ -31,9 +31,12 @@ public:
             p->fillRect(opt.rect, opt.palette.brush(QPalette::Active, QPalette::Highlight));
         p->setPen(opt.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
         p->setFont(opt.font);
-        p->drawText(opt.rect.adjusted(textLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        p->drawText(opt.rect.adjusted(m_owner->Scaled(2), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     index.data(Qt::DisplayRole).toString());
     }
+
+private:
+    TFileListBox* m_owner;
 };
 
 qint64 steadyMilliseconds()

@@ -1,6 +1,7 @@
 #include "forms/Application.h"
 #include "base/Exceptions.h"
 #include "controls/EventGuard.h"
+#include "forms/WindowSystem.h"
 #include "graphics/Icon.h"
 #include <QApplication>
 #include <QFileInfo>
@@ -46,7 +47,7 @@ TApplication::~TApplication()
 {
     for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
         (*it)->hide();
-    // The view window (created last, a child of the main window) goes first.
+    // The view window (created last) goes first.
     while (!m_forms.empty()) {
         TForm* f = m_forms.back();
         m_forms.pop_back();
@@ -111,10 +112,15 @@ void TApplication::adopt(TForm* form)
     if (!form->windowIcon().cacheKey() || form->windowIcon().isNull())
         form->setWindowIcon(Icon);
     form->createFromLayout(loadLayout(form->layoutResource()));
-    // Every other window belongs to the main window's group: one taskbar
-    // entry, minimised and restored with it.
+    // Where a window manager draws a minimised window, it shows the
+    // program's name, whatever the caption says.
+    form->setWindowIconText(Title);
+    // The main window carries the program's one taskbar entry; every other
+    // window follows it.
     if (m_mainForm)
         form->SetGroupLeader(m_mainForm);
+    else
+        windowsystem::describeApplication(form, Title, Icon);
     if (form->storedVisible())
         form->Show();
     if (!m_mainForm)

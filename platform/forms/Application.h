@@ -25,11 +25,13 @@ public:
 
     // Creates a window: the reference is set first, then the window is built
     // from its layout (OnCreate included) and shown if its layout says so;
-    // the first window created becomes the main window.
+    // the first window created becomes the main window, and every later one
+    // a secondary window of it. Every window is top-level, owned by the
+    // application alone.
     template <class T>
     void CreateForm(T*& ref)
     {
-        T* form = new T(m_mainForm);
+        T* form = new T(nullptr);
         ref = form;
         adopt(form);
     }

@@ -2,6 +2,7 @@
 #include "controls/StdControls.h"
 #include "forms/Application.h"
 #include "forms/ControlFactory.h"
+#include "forms/WindowSystem.h"
 #include "graphics/Icon.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,6 +31,9 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window)
     pal.setColor(QPalette::Window, pal.color(QPalette::Base));
     setPalette(pal);
     setAutoFillBackground(true);
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(SettleMs);
+    connect(&m_settleTimer, &QTimer::timeout, this, &TForm::settleGroup);
 }
 
 TForm::~TForm() = default;
@@ -313,20 +317,179 @@ void TForm::watchScreen()
     follow(w->screen());
 }
 
-void TForm::SetGroupLeader(QWidget* leader)
+void TForm::SetGroupLeader(TForm* leader)
 {
+    if (!leader || leader == this || m_groupLeader)
+        return;
     m_groupLeader = leader;
-    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    m_skipTaskbar = true;
+    leader->m_secondaries.emplace_back(this);
+    // Not transient for the leader: window managers keep a transient window
+    // above the one it is transient for and minimise the two together.
+    if (windowHandle())
+        windowHandle()->setTransientParent(nullptr);
+}
+
+void TForm::setVisible(bool visible)
+{
+    // Shown on purpose: a minimising from now on is the user's.
+    if (visible)
+        m_lateMinimiseGuard = QDeadlineTimer();
+    if (visible && !isVisible()) {
+        m_hiddenWithLeader = false;
+        if (m_skipTaskbar)
+            windowsystem::keepOffTaskbar(this);
+    }
+    QWidget::setVisible(visible);
 }
 
 void TForm::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     watchScreen();
-    if (m_groupLeader && windowHandle() && m_groupLeader->windowHandle())
-        windowHandle()->setTransientParent(m_groupLeader->windowHandle());
     if (m_activeControl && !e->spontaneous())
         m_activeControl->widget()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) {
+        const bool was = static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized;
+        const bool now = windowState() & Qt::WindowMinimized;
+        if (now && !was)
+            hideSecondaries();
+        else if (was && !now)
+            restoreSecondaries();
+        TForm* leader = m_groupLeader ? m_groupLeader.data() : this;
+        if (!leader->m_secondaries.empty())
+            leader->m_settleTimer.start();
+    } else if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        TForm* leader = m_groupLeader ? m_groupLeader.data() : this;
+        // A window manager hands the focus to another window of the group as
+        // it minimises the leader, possibly before the program hears of the
+        // minimising: that window was not the user's choice.
+        if (!windowsystem::isMinimised(leader))
+            leader->m_lastActive = this;
+        // An active leader is not minimised, whatever news of its state
+        // got lost on the way: nothing stays hidden for it.
+        if (leader == this)
+            restoreSecondaries();
+    }
+}
+
+void TForm::hideSecondaries()
+{
+    // Minimised rather than hidden: the window manager keeps their place,
+    // size and maximised state, and being off the taskbar they leave only the
+    // leader's entry.
+    for (const QPointer<TForm>& s : m_secondaries) {
+        if (s && s->isVisible() && !(s->windowState() & Qt::WindowMinimized)) {
+            // Kept here: while a window is minimised the toolkit knows it only
+            // as minimised, not whether it was maximised too.
+            s->m_stateBeforeLeader = s->windowState();
+            s->setWindowState(s->windowState() | Qt::WindowMinimized);
+            s->m_hiddenWithLeader = true;
+        }
+    }
+}
+
+void TForm::restoreSecondaries()
+{
+    if (windowState() & Qt::WindowMinimized)
+        return;
+    bool any = false;
+    for (const QPointer<TForm>& s : m_secondaries) {
+        if (!s || !s->m_hiddenWithLeader)
+            continue;
+        s->m_hiddenWithLeader = false;
+        if (!s->isVisible())
+            continue;
+        // One restored meanwhile by other means (a window list, say) stays as
+        // it is.
+        if (s->windowState() & Qt::WindowMinimized) {
+            s->setWindowState(s->m_stateBeforeLeader);
+            any = true;
+        }
+        // The window manager carries out requests in order, but may not have
+        // minimised the window yet when the restoring is asked for: mapping a
+        // window still on the screen does nothing, and the minimising lands
+        // after it. The toolkit may also hear late of an earlier restoring and
+        // count the window as restored already. Either way the window comes
+        // back minimised shortly after; it is restored once more then.
+        s->m_lateMinimiseGuard = QDeadlineTimer(LateMinimiseMs);
+    }
+    if (!any)
+        return;
+    // The window the user worked in last comes back in front. Window managers
+    // put a window they map in front and may give it the focus, so this waits
+    // until the restored windows are on the screen again.
+    for (const QPointer<QWindow>& w : m_restoring)
+        if (w)
+            w->removeEventFilter(this);
+    m_restoring.clear();
+    m_frontAfterRestore = m_lastActive && m_lastActive->isVisible() ? m_lastActive.data() : this;
+    for (const QPointer<TForm>& s : m_secondaries) {
+        if (s && s->isVisible() && s->windowHandle() && !s->windowHandle()->isExposed()) {
+            s->windowHandle()->installEventFilter(this);
+            m_restoring.emplace_back(s->windowHandle());
+        }
+    }
+    if (m_restoring.empty())
+        bringFrontAfterRestore();
+}
+
+void TForm::settleGroup()
+{
+    // Window managers carry out requests in order but late, and the toolkit
+    // may hear of a state after a newer one: asked to come back while its
+    // minimising is still queued, a window comes back minimised, and the
+    // toolkit may count a minimised window as shown. Once the group is quiet,
+    // a window the leader just brought back but minimised on the screen is
+    // asked back once more. (The other way round, a window left shown while
+    // the leader is minimised, is left alone: the user may have restored it.)
+    if (windowsystem::shownMinimised(this))
+        return;
+    for (const QPointer<TForm>& s : m_secondaries) {
+        if (!s || !s->isVisible() || s->m_lateMinimiseGuard.hasExpired() || !windowsystem::shownMinimised(s))
+            continue;
+        s->m_lateMinimiseGuard = QDeadlineTimer();
+        if (s->windowState() & Qt::WindowMinimized)
+            s->setWindowState(s->m_stateBeforeLeader);
+        windowsystem::askShown(s);
+    }
+}
+
+void TForm::bringFrontAfterRestore()
+{
+    for (const QPointer<QWindow>& w : m_restoring)
+        if (w)
+            w->removeEventFilter(this);
+    m_restoring.clear();
+    QPointer<TForm> front = m_frontAfterRestore;
+    m_frontAfterRestore = nullptr;
+    if (!front || !front->isVisible())
+        return;
+    front->raise();
+    front->activateWindow();
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* e)
+{
+    // Looked at once the event is handled, when the window counts as exposed.
+    if (e->type() == QEvent::Expose && !m_restoring.empty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const bool waiting = std::any_of(m_restoring.begin(), m_restoring.end(), [](const QPointer<QWindow>& w) {
+                    return w && w->isVisible() && !w->isExposed();
+                });
+                if (!waiting)
+                    bringFrontAfterRestore();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void TForm::keyPressEvent(QKeyEvent* e)

@@ -2,8 +2,10 @@
 // A top-level window built from its stored layout.
 #include "controls/Control.h"
 #include "forms/Layout.h"
+#include <QDeadlineTimer>
 #include <QIcon>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
@@ -44,11 +46,25 @@ public:
     virtual QString className() const = 0;
     bool storedVisible() const { return m_storedVisible; }
 
-    // The window this one is grouped with: one taskbar entry, minimised and
-    // restored with it. The window system only groups secondary windows
-    // (transient for their leader), so this one becomes one, keeping its
-    // own border icons.
-    void SetGroupLeader(QWidget* leader);
+    // Makes this a secondary window of the program beside its main window
+    // (the leader): a normal top-level window of its own, stacked and placed
+    // by the window manager as any other, left out of taskbars and pagers.
+    // It disappears while the leader is minimised and comes back with it in
+    // the state it had; minimised by itself, it is minimised alone.
+    void SetGroupLeader(TForm* leader);
+    TForm* GroupLeader() const { return m_groupLeader; }
+    // True while the window is minimised only because its leader is.
+    bool HiddenWithLeader() const { return m_hiddenWithLeader; }
+    // Asked of the window system before every showing.
+    bool SkipsTaskbar() const { return m_skipTaskbar; }
+    // How long after the leader brings a secondary window back a minimising
+    // of it is taken for one asked for with the leader's, and undone.
+    static constexpr int LateMinimiseMs = 1000;
+    // How long the window states of a group must stay unchanged before the
+    // states on the screen are checked against the ones wanted.
+    static constexpr int SettleMs = 250;
+
+    void setVisible(bool visible) override;
 
     // Scale factor in force for the text height on the window's screen.
     double densityScale() const { return m_scale; }
@@ -95,6 +111,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     Accept takeFormProperty(const QString& key, const QString& value);
@@ -103,6 +120,11 @@ private:
     int textHeight() const;
     void layOutForTextHeight(int h);
     void watchScreen();
+    void hideSecondaries();
+    void restoreSecondaries();
+    void bringFrontAfterRestore();
+    void settleGroup();
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     std::vector<TControl*> m_controls;
     TControl* m_activeControl = nullptr;
@@ -117,7 +139,24 @@ private:
     QPointer<QWindow> m_watchedWindow;
     QMetaObject::Connection m_screenDpiConnection;
     std::unique_ptr<TIcon> m_icon;
-    QPointer<QWidget> m_groupLeader;
+    // Secondary windows: their leader, and whether the leader hid them.
+    QPointer<TForm> m_groupLeader;
+    bool m_hiddenWithLeader = false;
+    Qt::WindowStates m_stateBeforeLeader;
+    bool m_skipTaskbar = false;
+    // Shortly after the leader brought this window back, a minimising that
+    // arrives is a late one asked for with the leader's, not the user's.
+    QDeadlineTimer m_lateMinimiseGuard;
+    // A leader: runs once the group's window states stay unchanged a moment.
+    QTimer m_settleTimer;
+    // A leader: its secondary windows, and which window of the group was
+    // active last, to be in front again when the group comes back.
+    std::vector<QPointer<TForm>> m_secondaries;
+    QPointer<TForm> m_lastActive;
+    // While the restored windows come back: the ones not yet on the screen,
+    // and the window to bring in front then.
+    std::vector<QPointer<QWindow>> m_restoring;
+    QPointer<TForm> m_frontAfterRestore;
 };
 
 } // namespace vcl

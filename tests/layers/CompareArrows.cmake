@@ -3,7 +3,7 @@
 # Fails when a row of the README's table ("| `folder/` | `kelpora_x` | what |
 # may depend on |") names other dependencies than the library links, or when
 # a library has no row. Dependencies are written as folder names ("controls"),
-# Qt modules ("Qt Widgets") or "libmount"; "(and x)" reads as ", x".
+# Qt modules ("Qt Widgets"), "libmount" or "libxcb"; "(and x)" reads as ", x".
 
 cmake_policy(VERSION 3.24)
 
@@ -14,6 +14,7 @@ function(normalise out)
     string(REGEX REPLACE "^kelpora_" "" item "${item}")
     string(REGEX REPLACE "^Qt6::" "Qt " item "${item}")
     string(REGEX REPLACE "^PkgConfig::LIBMOUNT$" "libmount" item "${item}")
+    string(REGEX REPLACE "^PkgConfig::XCB$" "libxcb" item "${item}")
     if(NOT item STREQUAL "" AND NOT item STREQUAL "the standard library only")
       list(APPEND names "${item}")
     endif()

@@ -2,7 +2,6 @@
 // Metafiles that ask the player to fill enormous self-intersecting shapes:
 // random points all over the picture, so that every edge crosses a large
 // part of it. Shared by the tests and the benchmarks.
-#include "PictureFiles.h"
 #include <QByteArray>
 #include <QPoint>
 #include <cstdint>
@@ -10,6 +9,18 @@
 #include <vector>
 
 namespace testsupport {
+
+// Little-endian fields appended to a byte array.
+inline void put16(QByteArray& b, quint32 v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+inline void put32(QByteArray& b, quint32 v)
+{
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
 
 // Points spread evenly over w x h, the same for the same seed.
 inline std::vector<QPoint> randomPoints(int count, int w, int h, uint32_t seed = 1)
