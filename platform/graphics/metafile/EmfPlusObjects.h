@@ -69,6 +69,7 @@ constexpr int MaxRegionNodes = 4096;              // nodes of one region tree
 constexpr int MaxRegionDepth = 64;                // nesting of combining nodes
 constexpr uint32_t MaxBlendPositions = 4096;      // gradient blend or preset colour entries
 constexpr uint32_t MaxDashes = 1024;              // entries of a custom dash or compound array
+constexpr size_t MaxCompoundStripes = 32;         // stripes of a compound line drawn
 constexpr uint32_t MaxStringChars = 1u << 16;     // characters of one string or glyph run
 constexpr uint32_t MaxObjectBytes = 256u << 20;   // an object spread over continued records
 

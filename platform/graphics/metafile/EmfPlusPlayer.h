@@ -96,6 +96,8 @@ private:
     std::optional<QBrush> makeBrush(const Brush& b, const QTransform& worldToPainter);
     std::optional<QPen> makePen(const Pen& pen, const QTransform& worldToPainter);
     void fillPath(const QPainterPath& worldPath, const QBrush& brush);
+    bool drawCompound(const QPainterPath& path, const std::vector<double>& compound, const QPen& pen,
+                      const QTransform& t);
     void strokePath(const QPainterPath& worldPath, const Pen& pen, bool closedFigures);
     void drawCaps(const QPainterPath& worldPath, const Pen& pen, const QPen& qpen);
     void drawOnDevice(const QPainterPath& worldPath, const QTransform& t, const QBrush* brush, const QPen* pen);

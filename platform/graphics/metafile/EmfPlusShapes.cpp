@@ -383,6 +383,64 @@ void EmfPlusPlayer::fillPath(const QPainterPath& path, const QBrush& brush)
     drawOnDevice(path, t, &brush, nullptr);
 }
 
+// Compound lines: stripes across the pen's width, laid out symmetrically
+// about the line as they nearly always are. Each stripe is its outer stroke
+// with its inner stroke cleared, painted into a layer the size of the
+// destination and laid over the picture: path operations would cut the
+// stripes exactly, but their cost grows much faster than the number of edges
+// and damaged files made them run for minutes. The stripes are bands that do
+// not overlap, so painting them from the outermost in keeps each whole.
+// False, drawing nothing, where the layer can't be used (a line reaching far
+// past the destination): the pen is then drawn as one solid stripe.
+bool EmfPlusPlayer::drawCompound(const QPainterPath& path, const std::vector<double>& compound, const QPen& pen,
+                                 const QTransform& t)
+{
+    const double reach = pen.widthF() * scaleOf(t) * std::max(1.0, pen.miterLimit());
+    const QRectF extent = t.mapRect(path.controlPointRect()).adjusted(-reach, -reach, reach, reach);
+    if (!(extent.width() <= MaxRasterExtent && extent.height() <= MaxRasterExtent))
+        return false;
+    const QRect area = m_baseClip.boundingRect() & extent.toAlignedRect();
+    if (area.isEmpty())
+        return true;
+    struct Band {
+        double lo, hi;
+    };
+    std::vector<Band> bands;
+    for (size_t i = 0; i + 1 < compound.size() && bands.size() < MaxCompoundStripes; i += 2) {
+        const double a = std::clamp(compound[i], 0.0, 1.0) - 0.5;
+        const double b = std::clamp(compound[i + 1], 0.0, 1.0) - 0.5;
+        const double lo = (a < 0) != (b < 0) ? 0.0 : std::min(std::abs(a), std::abs(b));
+        bands.push_back({lo, std::max(std::abs(a), std::abs(b))});
+    }
+    std::sort(bands.begin(), bands.end(), [](const Band& x, const Band& y) { return x.hi > y.hi; });
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return false;
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(m_p.renderHints());
+        lp.setTransform(t * QTransform::fromTranslate(-area.left(), -area.top()));
+        lp.setPen(Qt::NoPen);
+        for (const Band& band : bands) {
+            QPainterPathStroker outer(pen);
+            outer.setWidth(2 * band.hi * pen.widthF());
+            lp.setCompositionMode(QPainter::CompositionMode_Source);
+            lp.fillPath(outer.createStroke(path), pen.brush());
+            if (band.lo > 0) {
+                QPainterPathStroker inner(pen);
+                inner.setWidth(2 * band.lo * pen.widthF());
+                lp.setCompositionMode(QPainter::CompositionMode_Clear);
+                lp.fillPath(inner.createStroke(path), Qt::black);
+            }
+        }
+    }
+    m_p.setTransform(QTransform());
+    m_p.drawImage(area.topLeft(), layer);
+    m_p.setTransform(t);
+    return true;
+}
+
 void EmfPlusPlayer::strokePath(const QPainterPath& path, const Pen& pen, bool closedFigures)
 {
     if (!m_drawing)
@@ -399,36 +457,9 @@ void EmfPlusPlayer::strokePath(const QPainterPath& path, const Pen& pen, bool cl
     m_p.setPen(*qp);
     guardDashes(m_p, t.mapRect(path.controlPointRect()));
     const QPen guarded = m_p.pen();
-    // Compound lines: stripes across the pen's width, laid out symmetrically
-    // about the line as they nearly always are. The stripes are cut out with
-    // path operations, whose cost grows much faster than the number of edges:
-    // over an outline of many edges (a long dashed line) the pen is drawn as
-    // one solid stripe instead of taking minutes.
-    constexpr int MaxCompoundOutlineElements = 2000;
-    const bool compound = pen.compound.size() >= 2 && !guarded.isCosmetic()
-        && QPainterPathStroker(guarded).createStroke(path).elementCount() <= MaxCompoundOutlineElements;
-    if (compound) {
-        QPainterPath stripes;
-        for (size_t i = 0; i + 1 < pen.compound.size(); i += 2) {
-            const double a = std::clamp(pen.compound[i], 0.0, 1.0) - 0.5;
-            const double b = std::clamp(pen.compound[i + 1], 0.0, 1.0) - 0.5;
-            const double hi = std::max(std::abs(a), std::abs(b));
-            const double lo = (a < 0) != (b < 0) ? 0.0 : std::min(std::abs(a), std::abs(b));
-            QPainterPathStroker outer(guarded);
-            outer.setWidth(2 * hi * guarded.widthF());
-            QPainterPath band = outer.createStroke(path);
-            if (lo > 0) {
-                QPainterPathStroker inner(guarded);
-                inner.setWidth(2 * lo * guarded.widthF());
-                band = band.subtracted(inner.createStroke(path));
-            }
-            stripes = stripes.united(band);
-        }
-        const QBrush fill = guarded.brush();
-        drawOnDevice(stripes, t, &fill, nullptr);
-    } else {
+    const bool compound = pen.compound.size() >= 2 && !guarded.isCosmetic();
+    if (!compound || !drawCompound(path, pen.compound, guarded, t))
         drawOnDevice(path, t, nullptr, &guarded);
-    }
     drawCaps(path, pen, guarded);
 }
 

@@ -21,12 +21,18 @@ struct TextFrame {
 
 std::optional<TextFrame> textFrame(double worldEm, const QTransform& worldToPainter)
 {
-    const double scale = std::hypot(worldToPainter.m21(), worldToPainter.m22());
-    const double px = worldEm * scale;
-    if (!(px >= 0.5) || !std::isfinite(px))
+    // The toolkit rasterises a glyph whole into its cache when the glyph's
+    // area is small, so a transform that squeezes one way and stretches the
+    // other would have it allocate a glyph of any length (and fail). Text
+    // whose em reaches past MaxGlyphExtent pixels along either axis is not
+    // drawn: no picture shown on a screen holds such letters.
+    constexpr double MaxGlyphExtent = 4096;
+    const double px = worldEm * std::hypot(worldToPainter.m21(), worldToPainter.m22());
+    const double along = worldEm * std::hypot(worldToPainter.m11(), worldToPainter.m12());
+    if (!(px >= 0.5) || !(px <= MaxGlyphExtent) || !(along <= MaxGlyphExtent))
         return std::nullopt;
     TextFrame f;
-    f.pixelSize = int(std::lround(std::min(px, 20000.0)));
+    f.pixelSize = int(std::lround(px));
     const double k = worldEm / f.pixelSize; // world units per text unit
     f.unitsPerWorld = 1.0 / k;
     f.transform = QTransform::fromScale(k, k) * worldToPainter;
