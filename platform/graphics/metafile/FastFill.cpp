@@ -53,12 +53,13 @@ bool fillHugePath(QPainter& p, const QPainterPath& path, const std::atomic<bool>
     // The pixels that can change: the device, cut by the clip.
     QRect area(0, 0, p.device()->width(), p.device()->height());
     if (p.hasClipping())
-        area &= t.mapRect(p.clipBoundingRect()).toAlignedRect();
+        area &= (t.mapRect(p.clipBoundingRect()) & QRectF(area)).toAlignedRect();
     const QRectF bounds = t.mapRect(path.controlPointRect());
     if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.right()) || !std::isfinite(bounds.top())
         || !std::isfinite(bounds.bottom()))
         return true;
-    area &= bounds.toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Cut in floating point first: bounds far off the device don't fit an int.
+    area &= (bounds.adjusted(-1, -1, 1, 1) & QRectF(area)).toAlignedRect();
     if (area.isEmpty())
         return true;
 
