@@ -9,6 +9,7 @@
 //
 //   bench_heavy_metafiles [N]
 #include "HugeMetafiles.h"
+#include "PictureFiles.h"
 #include "browser/ImageWin.h"
 #include "forms/Application.h"
 #include "fs/Paths.h"
