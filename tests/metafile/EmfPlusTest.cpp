@@ -183,6 +183,21 @@ TEST(EmfPlusPlay, HatchesPensAndCaps)
         EXPECT_GT(countColour(img, Red, QRect(0, 50, 100, 1)), 90);
         EXPECT_EQ(countColour(img, Red, QRect(0, 45, 100, 4)), 0);
     }
+    for (bool copying : {false, true}) {
+        SCOPED_TRACE(copying ? "a compound pen, copying" : "a compound pen");
+        // Two stripes at the pen's edges and a gap in the middle; copying
+        // replaces what the stripes cover and leaves the gap alone.
+        EmfPlus e;
+        if (copying)
+            e.rec(SetCompositingMode, 1, {});
+        e.object(Pen, 0, plusPen(30, RedArgb, 0x400, PlusData().u32(4).f(0).f(0.3f).f(0.7f).f(1))); // compound line
+        e.rec(DrawLines, 0, PlusData().u32(2).f(10).f(50).f(90).f(50));
+        const QImage img = render(e.bytes());
+        EXPECT_EQ(at(img, 50, 40), Red);
+        EXPECT_EQ(at(img, 50, 60), Red);
+        EXPECT_EQ(at(img, 50, 50), Background);
+        EXPECT_EQ(at(img, 50, 25), Background);
+    }
     {
         SCOPED_TRACE("an arrow anchor at the end of a line");
         EmfPlus e;

@@ -3,6 +3,7 @@
 #include "metafile/EmfPlusPlayer.h"
 #include "metafile/Limits.h"
 #include "metafile/Player.h"
+#include <QBitmap>
 #include <QPainterPathStroker>
 #include <cmath>
 
@@ -436,7 +437,16 @@ bool EmfPlusPlayer::drawCompound(const QPainterPath& path, const std::vector<dou
         }
     }
     m_p.setTransform(QTransform());
-    m_p.drawImage(area.topLeft(), layer);
+    if (m_state.sourceCopy) {
+        // Copying replaces what the stripes cover and nothing else of the layer.
+        m_p.save();
+        m_p.setClipRegion(QRegion(QBitmap::fromImage(layer.createAlphaMask())).translated(area.topLeft()),
+                          Qt::IntersectClip);
+        m_p.drawImage(area.topLeft(), layer);
+        m_p.restore();
+    } else {
+        m_p.drawImage(area.topLeft(), layer);
+    }
     m_p.setTransform(t);
     return true;
 }
