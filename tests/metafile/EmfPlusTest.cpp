@@ -346,6 +346,44 @@ TEST(EmfPlusPlay, ImagesOfEveryKind)
     }
 }
 
+// A placeable Windows metafile in an image object, stored as the format
+// describes it and as writers store it: the placeable header padded to 24
+// bytes, and the size field counting the metafile without that header.
+TEST(EmfPlusPlay, PlaceableMetafileImagesAsWritersStoreThem)
+{
+    Wmf w(0, 0, 100, 100, 96);
+    w.window(0, 0, 100, 100);
+    w.brush(rgb(255, 0, 0)).brush(rgb(0, 0, 255)).rec(0x02FA, {5, 0, 0, 0, 0}); // slots 0, 1; null pen in 2
+    w.rec(0x012D, {2}).rec(0x012D, {0}).rec(0x041B, {100, 50, 0, 0});
+    w.rec(0x012D, {1}).rec(0x041B, {100, 100, 0, 50});
+    const Bytes wmf = w.bytes();
+    constexpr size_t PlaceableSize = 22;
+    Bytes padded(wmf.begin(), wmf.begin() + PlaceableSize);
+    padded.insert(padded.end(), {0, 0});
+    padded.insert(padded.end(), wmf.begin() + PlaceableSize, wmf.end());
+    struct Stored {
+        const char* what;
+        Bytes data;
+        uint32_t sizeField;
+    };
+    const Stored layouts[] = {
+        {"22-byte header, whole size", wmf, uint32_t(wmf.size())},
+        {"22-byte header, size without it", wmf, uint32_t(wmf.size() - PlaceableSize)},
+        {"padded header, size without it", padded, uint32_t(padded.size() - PlaceableSize - 2)},
+        {"padded header, whole size", padded, uint32_t(padded.size())},
+    };
+    for (const auto& [what, data, sizeField] : layouts) {
+        SCOPED_TRACE(what);
+        EmfPlus e;
+        e.object(Image, 4, PlusData().u32(kPlusVersion).u32(2).u32(2).u32(sizeField).bytes(data).pad());
+        e.rec(DrawImage, 4, PlusData().u32(0xFFFFFFFF).u32(2).rect(0, 0, 100, 100).rect(10, 10, 80, 80));
+        const QImage img = render(e.bytes());
+        EXPECT_EQ(at(img, 20, 50), Red);
+        EXPECT_EQ(at(img, 80, 50), Blue);
+        EXPECT_EQ(at(img, 5, 50), Background);
+    }
+}
+
 TEST(EmfPlusPlay, TextLandsInItsLayout)
 {
     for (bool driver : {false, true}) {

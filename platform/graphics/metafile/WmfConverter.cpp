@@ -371,7 +371,10 @@ void Converter::createDibBrush(const Params& p)
         m_w.simple(emr::CreateBrushIndirect, {slot + 1, BS_SOLID, FallbackBrushColor, HS_HORIZONTAL});
         return;
     }
-    m_w.begin(emr::CreateDibPatternBrushPt);
+    // A plain pattern of one bit a pixel is a monochrome brush: its pixels
+    // take the text and background colours, not the bitmap's own two.
+    const bool mono = p.u(0) == BS_PATTERN && len >= 16 && ByteReader(dib, len).u16(14) == 1;
+    m_w.begin(mono ? emr::CreateMonoBrush : emr::CreateDibPatternBrushPt);
     m_w.i32(slot + 1);
     m_w.u32(usage);
     m_w.u32(DibPatternBrushFixedSize);
