@@ -183,7 +183,7 @@ const Row kRows[] = {
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_fdo48916.emf", close()},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_image1 (2).emf", close()},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_image1.emf", close()},
-    {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_image15.emf", far(13.0, 0.70, "drawn from its EMF+ records; differs; cause not yet traced")},
+    {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_image15.emf", close()},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_line_styles.emf", close()},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_sine_wave.emf", close()},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_test_libuemf_ref30.emf", close()},

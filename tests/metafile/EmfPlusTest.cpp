@@ -175,6 +175,16 @@ TEST(EmfPlusPlay, HatchesPensAndCaps)
         EXPECT_LT(red, 90);
     }
     {
+        SCOPED_TRACE("dash lengths without a line style dash the line");
+        EmfPlus e;
+        e.object(Pen, 0, plusPen(4, RedArgb, 0x100, PlusData().u32(2).f(3).f(1))); // dashed line data only
+        e.rec(DrawLines, 0, PlusData().u32(2).f(0).f(50).f(100).f(50));
+        const QImage img = render(e.bytes());
+        const int red = countColour(img, Red, QRect(0, 50, 100, 1));
+        EXPECT_GT(red, 60);
+        EXPECT_LT(red, 90);
+    }
+    {
         SCOPED_TRACE("a pen of no width draws a pixel-wide line");
         EmfPlus e;
         e.object(Pen, 0, plusPen(0, RedArgb));
@@ -247,6 +257,14 @@ TEST(EmfPlusPlay, TransformsStatesAndPageUnits)
              e.rec(SetPage, 6, PlusData().f(1));
              e.fillRect(RedArgb, 1, 1, 2, 2);
          }, {{{20, 20}, Red}, {{5, 5}, Background}, {{35, 35}, Background}}},
+        {"coordinates in the billions scaled down to the page", [](EmfPlus& e) {
+             // As charts measured in English metric units store them: the
+             // clip and the shape lie far past any device number, the world
+             // transform brings them onto the picture.
+             e.setWorld(1e-8f, 0, 0, 1e-8f, 0, 0);
+             e.rec(SetClipRect, 0, PlusData().rect(1e9f, 1e9f, 4e9f, 8e9f));
+             e.fillRect(RedArgb, 2e9f, 2e9f, 6e9f, 6e9f);
+         }, {{{30, 50}, Red}, {{70, 50}, Background}, {{30, 15}, Background}}},
         {"page in points with a scale", [](EmfPlus& e) {
              e.rec(SetPage, 3, PlusData().f(0.5f)); // 254 dpi: a point is 3.53 pixels, half of it 1.76
              e.fillRect(RedArgb, 0, 0, 40, 40);
@@ -570,6 +588,13 @@ TEST(EmfPlusRobustness, HostileRecords)
              e.rec(0x402B, 0, {});
          }},
         {"restore of a save never made", [](EmfPlus& e) { e.rec(Restore, 0, PlusData().u32(99)); }},
+        {"clip and shapes at the farthest coordinates, magnified", [](EmfPlus& e) {
+             e.setWorld(1e9f, 0, 0, 1e9f, 0, 0);
+             e.rec(SetClipRect, 0, PlusData().rect(-5e14f, -5e14f, 1e15f, 1e15f));
+             e.rec(OffsetClip, 0, PlusData().f(1e15f).f(0));
+             e.fillRect(GreenArgb, -5e14f, -5e14f, 1e15f, 1e15f);
+             e.rec(ResetClip, 0, {});
+         }},
     };
     for (const auto& [what, hostile] : skipped) {
         SCOPED_TRACE(what);

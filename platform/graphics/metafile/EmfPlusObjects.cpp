@@ -14,6 +14,16 @@ double Cursor::real()
     return v;
 }
 
+double Cursor::coordinate()
+{
+    const double v = f32();
+    if (!std::isfinite(v) || std::abs(v) > MaxCoordinate) {
+        fail();
+        return 0;
+    }
+    return v;
+}
+
 QTransform readMatrix(Cursor& c)
 {
     const double m11 = c.real(), m12 = c.real(), m21 = c.real(), m22 = c.real(), dx = c.real(), dy = c.real();
@@ -63,8 +73,8 @@ std::optional<QPainterPath> readPath(Cursor& c)
             const int x = c.i16();
             pts.emplace_back(x, c.i16());
         } else {
-            const double x = c.real();
-            pts.emplace_back(x, c.real());
+            const double x = c.coordinate();
+            pts.emplace_back(x, c.coordinate());
         }
     }
     std::vector<uint8_t> types;
@@ -136,7 +146,7 @@ struct RegionReader {
         Region out;
         switch (type) {
         case RegionNodeDataTypeRect: {
-            const double x = c.real(), y = c.real(), w = c.real(), h = c.real();
+            const double x = c.coordinate(), y = c.coordinate(), w = c.coordinate(), h = c.coordinate();
             if (!c.ok())
                 return std::nullopt;
             out.path.addRect(QRectF(x, y, w, h).normalized());
@@ -276,7 +286,7 @@ std::optional<Brush> readBrushBody(Cursor& c)
     case BrushTypeLinearGradient: {
         const uint32_t flags = c.u32();
         b.wrap = c.i32();
-        const double x = c.real(), y = c.real(), w = c.real(), h = c.real();
+        const double x = c.coordinate(), y = c.coordinate(), w = c.coordinate(), h = c.coordinate();
         b.rect = QRectF(x, y, w, h);
         const QColor start = argb(c.u32()), end = argb(c.u32());
         c.u32(); // reserved
@@ -295,8 +305,8 @@ std::optional<Brush> readBrushBody(Cursor& c)
         const uint32_t flags = c.u32();
         b.wrap = c.i32();
         const QColor centre = argb(c.u32());
-        const double cx = c.real();
-        b.center = QPointF(cx, c.real());
+        const double cx = c.coordinate();
+        b.center = QPointF(cx, c.coordinate());
         const uint32_t n = c.u32();
         if (!c.ok() || n > MaxBlendPositions || c.remaining() / 4 < n)
             return std::nullopt;
@@ -321,8 +331,8 @@ std::optional<Brush> readBrushBody(Cursor& c)
                 return std::nullopt;
             QPolygonF poly;
             for (uint32_t i = 0; i < count; ++i) {
-                const double px = c.real();
-                poly << QPointF(px, c.real());
+                const double px = c.coordinate();
+                poly << QPointF(px, c.coordinate());
             }
             b.boundary.addPolygon(poly);
             b.boundary.closeSubpath();
@@ -423,6 +433,10 @@ std::optional<Pen> readPen(Cursor& c)
     };
     if (flags & PenDataDashedLine)
         readArray(pen.dashes);
+    // Dash lengths describe a custom dashed line; given without a line
+    // style, they are what the line is drawn with.
+    if ((flags & PenDataDashedLine) && !(flags & PenDataLineStyle) && !pen.dashes.empty())
+        pen.lineStyle = LineStyleCustom;
     if (flags & PenDataNonCenter)
         c.i32(); // alignment: drawn centred
     if (flags & PenDataCompoundLine)

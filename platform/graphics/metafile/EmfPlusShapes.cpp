@@ -39,8 +39,8 @@ std::optional<std::vector<QPointF>> readPoints(Cursor& c, uint32_t count, uint16
             const int x = c.i16();
             pts.emplace_back(x, c.i16());
         } else {
-            const double x = c.real();
-            pts.emplace_back(x, c.real());
+            const double x = c.coordinate();
+            pts.emplace_back(x, c.coordinate());
         }
     }
     if (!c.ok())
@@ -52,7 +52,7 @@ std::optional<QRectF> readRect(Cursor& c, bool compressed)
 {
     double v[4];
     for (double& x : v)
-        x = compressed ? double(c.i16()) : c.real();
+        x = compressed ? double(c.i16()) : c.coordinate();
     if (!c.ok())
         return std::nullopt;
     return QRectF(v[0], v[1], v[2], v[3]);
