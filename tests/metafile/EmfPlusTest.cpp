@@ -219,6 +219,52 @@ TEST(EmfPlusPlay, HatchesPensAndCaps)
     }
 }
 
+// Path gradients: the colour runs from the centre straight out to the
+// boundary, so it follows the boundary's shape, and each boundary point may
+// carry a colour of its own. The fill stops at the boundary.
+TEST(EmfPlusPlay, PathGradientsFollowTheirBoundary)
+{
+    auto gradient = [](uint32_t centre, QPointF at, const std::vector<uint32_t>& surround,
+                       const std::vector<QPointF>& boundary) {
+        PlusData d;
+        d.u32(kPlusVersion).u32(3).u32(0).u32(0).u32(centre).f(float(at.x())).f(float(at.y()));
+        d.u32(uint32_t(surround.size()));
+        for (uint32_t c : surround)
+            d.u32(c);
+        d.u32(uint32_t(boundary.size()));
+        for (QPointF p : boundary)
+            d.f(float(p.x())).f(float(p.y()));
+        return Bytes(d);
+    };
+    auto near = [](QRgb got, int r, int g, int b) {
+        return std::abs(qRed(got) - r) <= 24 && std::abs(qGreen(got) - g) <= 24 && std::abs(qBlue(got) - b) <= 24;
+    };
+    {
+        SCOPED_TRACE("each corner of a square in its own colour");
+        EmfPlus e;
+        e.object(Brush, 1, gradient(0xFF000000, {50, 50}, {RedArgb, GreenArgb, BlueArgb, 0xFFFFFF00},
+                                    {{10, 10}, {90, 10}, {90, 90}, {10, 90}}));
+        e.rec(FillRects, 1, PlusData().u32(1).u32(1).rect(0, 0, 100, 100));
+        const QImage img = render(e.bytes());
+        EXPECT_TRUE(near(at(img, 12, 12), 240, 0, 0)) << std::hex << at(img, 12, 12);
+        EXPECT_TRUE(near(at(img, 87, 12), 0, 240, 0)) << std::hex << at(img, 87, 12);
+        EXPECT_TRUE(near(at(img, 87, 87), 0, 0, 240)) << std::hex << at(img, 87, 87);
+        EXPECT_TRUE(near(at(img, 12, 87), 240, 240, 0)) << std::hex << at(img, 12, 87);
+        EXPECT_TRUE(near(at(img, 50, 50), 0, 0, 0)) << std::hex << at(img, 50, 50);
+        EXPECT_EQ(at(img, 5, 50), Background);
+    }
+    {
+        SCOPED_TRACE("halfway out to the edge of a triangle, halfway to its colour");
+        EmfPlus e;
+        e.object(Brush, 1, gradient(0xFF000000, {50, 70}, {RedArgb}, {{10, 90}, {90, 90}, {50, 10}}));
+        e.rec(FillRects, 1, PlusData().u32(1).u32(1).rect(0, 0, 100, 100));
+        const QImage img = render(e.bytes());
+        EXPECT_TRUE(near(at(img, 50, 80), 128, 0, 0)) << std::hex << at(img, 50, 80);
+        EXPECT_TRUE(near(at(img, 50, 40), 128, 0, 0)) << std::hex << at(img, 50, 40);
+        EXPECT_EQ(at(img, 15, 20), Background);
+    }
+}
+
 TEST(EmfPlusPlay, TransformsStatesAndPageUnits)
 {
     const Case cases[] = {
@@ -588,6 +634,15 @@ TEST(EmfPlusRobustness, HostileRecords)
              e.rec(0x402B, 0, {});
          }},
         {"restore of a save never made", [](EmfPlus& e) { e.rec(Restore, 0, PlusData().u32(99)); }},
+        {"path gradient whose every edge spans the picture", [](EmfPlus& e) {
+             PlusData d;
+             d.u32(kPlusVersion).u32(3).u32(0).u32(0).u32(0xFF000000).f(50).f(50).u32(1).u32(GreenArgb);
+             d.u32(4000);
+             for (int i = 0; i < 4000; ++i)
+                 d.f(float(i) / 40).f(i % 2 ? 100.0f : 0.0f);
+             e.object(Brush, 1, d);
+             e.rec(FillRects, 1, PlusData().u32(1).u32(1).rect(0, 0, 100, 100));
+         }},
         {"clip and shapes at the farthest coordinates, magnified", [](EmfPlus& e) {
              e.setWorld(1e9f, 0, 0, 1e9f, 0, 0);
              e.rec(SetClipRect, 0, PlusData().rect(-5e14f, -5e14f, 1e15f, 1e15f));

@@ -227,7 +227,8 @@ struct RegionReader {
     }
 };
 
-void readBlend(Cursor& c, Brush& b, bool withColours, const QColor& from, const QColor& to)
+void readBlend(Cursor& c, Brush& b, bool withColours, const QColor& from, const QColor& to,
+               std::vector<std::pair<double, double>>* factors = nullptr)
 {
     const uint32_t n = c.u32();
     if (!c.ok() || n > MaxBlendPositions || c.remaining() / 8 < n) {
@@ -244,6 +245,8 @@ void readBlend(Cursor& c, Brush& b, bool withColours, const QColor& from, const 
             col = argb(c.u32());
         } else {
             const double f = std::clamp(c.real(), 0.0, 1.0);
+            if (factors)
+                factors->emplace_back(std::clamp(pos[i], 0.0, 1.0), f);
             col = QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * f),
                                    float(from.greenF() + (to.greenF() - from.greenF()) * f),
                                    float(from.blueF() + (to.blueF() - from.blueF()) * f),
@@ -253,6 +256,8 @@ void readBlend(Cursor& c, Brush& b, bool withColours, const QColor& from, const 
     }
     if (c.ok() && !stops.isEmpty())
         b.stops = stops;
+    else if (factors)
+        factors->clear();
 }
 
 std::optional<Brush> readBrushBody(Cursor& c)
@@ -312,8 +317,10 @@ std::optional<Brush> readBrushBody(Cursor& c)
             return std::nullopt;
         QColor edge;
         double r = 0, g = 0, bl = 0, a = 0;
+        b.surround.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
             const QColor col = argb(c.u32());
+            b.surround.push_back(col);
             r += col.redF(), g += col.greenF(), bl += col.blueF(), a += col.alphaF();
         }
         // One colour stands for the whole edge, the average of those given.
@@ -343,7 +350,7 @@ std::optional<Brush> readBrushBody(Cursor& c)
         if (flags & BrushDataPresetColors)
             readBlend(c, b, true, edge, centre);
         else if (flags & BrushDataBlendFactorsH)
-            readBlend(c, b, false, edge, centre);
+            readBlend(c, b, false, edge, centre, &b.blend);
         b.color = centre;
         break;
     }

@@ -108,6 +108,11 @@ struct Brush {
     QGradientStops stops;          // gradients: colours from start to end (path: from edge to centre)
     QPointF center;                // path gradient
     QPainterPath boundary;         // path gradient
+    std::vector<QColor> surround;  // path gradient: the colours of the boundary's points, in order
+    // Path gradient blend factors (position from the edge, share of the
+    // centre colour), kept to blend each point's own colour; empty when the
+    // stops are preset colours or the plain edge-to-centre ramp.
+    std::vector<std::pair<double, double>> blend;
 };
 
 struct CustomCap {
