@@ -389,14 +389,25 @@ void EmfPlusPlayer::fillPath(const QPainterPath& path, const QBrush& brush)
 // the format does; other brushes fill the whole shape.
 void EmfPlusPlayer::fillRecord(const QPainterPath& path, uint16_t flags, uint32_t brushField, const QBrush& brush)
 {
+    if (!m_drawing)
+        return;
     const Brush* b = (flags & FlagS) ? nullptr : object<Brush>(brushField);
     if (!b || b->type != BrushTypePathGradient) {
         fillPath(path, brush);
         return;
     }
-    QPainterPath area = path.intersected(b->transform.map(b->boundary));
-    if (!m_drawing || !fillPathGradient(area, *b))
-        fillPath(area, brush);
+    // Cut by clipping rather than by path operations, whose cost grows far
+    // faster than the number of edges.
+    const QTransform boundaryToPainter = b->transform * worldToPainter();
+    if (!usableForDrawing(boundaryToPainter))
+        return;
+    applyPainterState();
+    m_p.save();
+    m_p.setTransform(boundaryToPainter);
+    m_p.setClipPath(b->boundary, Qt::IntersectClip);
+    if (!fillPathGradient(path, *b))
+        fillPath(path, brush);
+    m_p.restore();
 }
 
 namespace {
@@ -471,16 +482,17 @@ std::vector<std::vector<FanPoint>> fanRings(const Brush& b, const QTransform& to
 // with a linear gradient from the centre to the edge's line: points of one
 // share of the way out lie on a line parallel to the edge. The fan goes
 // into a layer without smoothing, so neighbouring pieces meet without
-// seams, and the layer fills the area. False where the fan or the layer
+// seams, and the layer fills the shape. False where the fan or the layer
 // would be too large.
-bool EmfPlusPlayer::fillPathGradient(const QPainterPath& area, const Brush& b)
+bool EmfPlusPlayer::fillPathGradient(const QPainterPath& path, const Brush& b)
 {
     applyPainterState();
     const QTransform t = worldToPainter();
     const QTransform toPainter = b.transform * t;
     if (!usableForDrawing(t) || !usableForDrawing(toPainter) || !toPainter.isInvertible())
         return false;
-    const QRectF reach = t.mapRect(area.controlPointRect()) & QRectF(m_baseClip.boundingRect());
+    const QRectF reach = t.mapRect(path.controlPointRect()) & toPainter.mapRect(b.boundary.controlPointRect())
+        & QRectF(m_baseClip.boundingRect());
     if (reach.isEmpty())
         return true;
     const QRect box = reach.toAlignedRect();
@@ -557,8 +569,8 @@ bool EmfPlusPlayer::fillPathGradient(const QPainterPath& area, const Brush& b)
     }
     QBrush laid(layer);
     laid.setTransform(QTransform::fromTranslate(box.left(), box.top()));
-    QPainterPath onPainter = t.map(area);
-    onPainter.setFillRule(area.fillRule());
+    QPainterPath onPainter = t.map(path);
+    onPainter.setFillRule(path.fillRule());
     if (!(onPainter.controlPointRect().width() <= MaxRasterExtent && onPainter.controlPointRect().height() <= MaxRasterExtent)) {
         QPainterPath cut;
         cut.addRect(QRectF(box));
