@@ -254,6 +254,20 @@ TEST(EmfPlusPlay, PathGradientsFollowTheirBoundary)
         EXPECT_EQ(at(img, 5, 50), Background);
     }
     {
+        SCOPED_TRACE("preset colours take the place of the points' own");
+        Bytes g = gradient(0xFF000000, {50, 50}, {RedArgb, GreenArgb, BlueArgb, 0xFFFFFF00},
+                           {{10, 10}, {90, 10}, {90, 90}, {10, 90}});
+        patch32(g, 8, 0x04);
+        const Bytes preset = PlusData().u32(2).f(0).f(1).u32(0xFFFF00FF).u32(0xFFFF00FF);
+        g.insert(g.end(), preset.begin(), preset.end());
+        EmfPlus e;
+        e.object(Brush, 1, g);
+        e.rec(FillRects, 1, PlusData().u32(1).u32(1).rect(0, 0, 100, 100));
+        const QImage img = render(e.bytes());
+        for (QPoint p : {QPoint(12, 12), QPoint(87, 87), QPoint(50, 50)})
+            EXPECT_TRUE(near(at(img, p.x(), p.y()), 255, 0, 255)) << std::hex << at(img, p.x(), p.y());
+    }
+    {
         SCOPED_TRACE("halfway out to the edge of a triangle, halfway to its colour");
         EmfPlus e;
         e.object(Brush, 1, gradient(0xFF000000, {50, 70}, {RedArgb}, {{10, 90}, {90, 90}, {50, 10}}));

@@ -347,7 +347,8 @@ std::optional<Brush> readBrushBody(Cursor& c)
         if (flags & BrushDataTransform)
             b.transform = readMatrix(c);
         b.stops = {{0.0, edge}, {1.0, centre}};
-        if (flags & BrushDataPresetColors)
+        b.preset = flags & BrushDataPresetColors;
+        if (b.preset)
             readBlend(c, b, true, edge, centre);
         else if (flags & BrushDataBlendFactorsH)
             readBlend(c, b, false, edge, centre, &b.blend);

@@ -113,6 +113,7 @@ struct Brush {
     // centre colour), kept to blend each point's own colour; empty when the
     // stops are preset colours or the plain edge-to-centre ramp.
     std::vector<std::pair<double, double>> blend;
+    bool preset = false;           // path gradient: the stops are preset colours, which the point colours give way to
 };
 
 struct CustomCap {

@@ -523,14 +523,14 @@ bool EmfPlusPlayer::fillPathGradient(const QPainterPath& path, const Brush& b)
         // The gradient runs from the centre (0) to the edge (1); the
         // brush's stops count from the edge.
         QGradientStops stops;
-        if (!b.blend.empty()) {
-            for (auto it = b.blend.crbegin(); it != b.blend.crend(); ++it)
-                stops.append({1.0 - it->first, mix(pointColour, centre, it->second)});
-        } else if (b.surround.size() > 1 || b.stops.size() <= 2) {
-            stops = {{0.0, centre}, {1.0, pointColour}};
-        } else {
+        if (b.preset) {
             for (auto it = b.stops.crbegin(); it != b.stops.crend(); ++it)
                 stops.append({1.0 - it->first, it->second});
+        } else if (!b.blend.empty()) {
+            for (auto it = b.blend.crbegin(); it != b.blend.crend(); ++it)
+                stops.append({1.0 - it->first, mix(pointColour, centre, it->second)});
+        } else {
+            stops = {{0.0, centre}, {1.0, pointColour}};
         }
         return stops;
     };
