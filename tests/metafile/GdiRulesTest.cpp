@@ -5,6 +5,7 @@
 #include "metafile/EmfRecords.h"
 #include "metafile/FontMapping.h"
 #include <QFontInfo>
+#include <QRawFont>
 #include <gtest/gtest.h>
 
 using namespace mftest;
@@ -267,6 +268,24 @@ TEST(MetafileGdiRules, FacesResolveThroughTheInstalledFamilies)
     EXPECT_TRUE(f.italic());
     EXPECT_EQ(f.weight(), QFont::Bold);
     EXPECT_EQ(fontForFace(QStringLiteral("No Such Face"), 1e12, 99999, false, ANSI_CHARSET).pixelSize(), 20000);
+
+    // A text face that is not installed takes the default face of its pitch
+    // and family, never a dingbat family that happens to match a style hint.
+    const struct {
+        int pitchAndFamily;
+        const char* standIn;
+    } missing[] = {
+        {FF_ROMAN | VARIABLE_PITCH, "Times New Roman"},
+        {FF_SWISS | VARIABLE_PITCH, "Arial"},
+        {FF_MODERN | FIXED_PITCH, "Courier New"},
+        {FF_DECORATIVE | VARIABLE_PITCH, "Arial"},
+        {FF_DONTCARE, "Arial"},
+    };
+    for (const auto& m : missing) {
+        const QString got = resolveFace(QStringLiteral("Kelpora Missing Face"), 400, false, ANSI_CHARSET, m.pitchAndFamily).family;
+        EXPECT_EQ(got, resolveFace(QString::fromLatin1(m.standIn), 400, false, ANSI_CHARSET).family) << m.pitchAndFamily;
+        EXPECT_TRUE(QRawFont::fromFont(QFont(got)).supportsCharacter(QChar(u'A'))) << qPrintable(got);
+    }
 
     // A symbol face that is not installed is drawn through our tables.
     const ResolvedFace& w2 = resolveFace(QStringLiteral("Wingdings 2"), 400, false, SYMBOL_CHARSET);

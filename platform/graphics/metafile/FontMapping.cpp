@@ -75,6 +75,27 @@ const QString& fallbackFamily()
     return family;
 }
 
+// The same generic answer under the style hint the pitch and family bits
+// give (fontconfig's default serif, monospace, cursive or fantasy family).
+// Called with the cache's lock held.
+QString genericFamily(int weight, bool italic, int pitchAndFamily)
+{
+    static QHash<int, QString> known;
+    const int key = (pitchAndFamily & FamilyBits) | (italic ? 0x100 : 0) | (weight << 9);
+    auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    QFont font = baseFont(QStringLiteral("Kelpora No Such Face"), weight, italic, pitchAndFamily);
+    font.setPixelSize(1000);
+    return *known.insert(key, familyName(QFontInfo(font).family()));
+}
+
+bool drawsLatinText(const QFont& font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    return raw.isValid() && raw.supportsCharacter(QChar(u'a')) && raw.supportsCharacter(QChar(u'A'));
+}
+
 // The average width of lower-case text the way the recording system measured
 // it for its older fonts (the per-letter weights of the OS/2 table's
 // definition), which lfWidth is scaled against.
@@ -103,8 +124,23 @@ ResolvedFace measure(const QString& face, int weight, bool italic, int charSet, 
     font.setPixelSize(1000);
     r.family = familyName(QFontInfo(font).family());
     r.exact = r.family.compare(name, Qt::CaseInsensitive) == 0;
-    const bool installed = r.exact || r.family.compare(fallbackFamily(), Qt::CaseInsensitive) != 0;
+    bool installed = r.exact || r.family.compare(genericFamily(weight, italic, pitchAndFamily), Qt::CaseInsensitive) != 0;
     r.codes = symbolTableFor(name, charSet);
+    if (r.codes == SymbolCodes::None && !r.exact && (!installed || !drawsLatinText(font))) {
+        // A text face that is not installed. The recording system's mapper
+        // then takes its own default face of the same pitch and family (Times
+        // New Roman, Arial, Courier New) rather than whatever matches a style
+        // hint: fontconfig's fantasy family is a dingbat face, its default
+        // sans and serif are wider than any face a picture names. Script
+        // faces keep fontconfig's script family when it has letters.
+        const bool script = (pitchAndFamily & FamilyBits) == FF_SCRIPT;
+        if (!script || !drawsLatinText(font)) {
+            font = baseFont(familyForBits(pitchAndFamily), weight, italic, pitchAndFamily & ~FamilyBits);
+            font.setPixelSize(1000);
+            r.family = familyName(QFontInfo(font).family());
+        }
+        installed = false;
+    }
     if (r.codes != SymbolCodes::None && r.codes != SymbolCodes::Unknown && installed) {
         // A stand-in that shares the face's layout (fontconfig's answer for
         // Symbol) holds glyphs at the 8-bit codes; a text family does not.
@@ -141,7 +177,7 @@ const ResolvedFace& resolveFace(const QString& face, int weight, bool italic, in
     const int symbolic = symbolTableFor(familyName(face), charSet) != SymbolCodes::None;
     const QString key = face.trimmed().toLower() + u'#' + QString::number(weightStep) + u'#'
         + QString::number(int(italic)) + u'#' + QString::number(symbolic) + u'#'
-        + QString::number(face.trimmed().isEmpty() ? pitchAndFamily & (FamilyBits | PitchBits) : 0);
+        + QString::number(pitchAndFamily & (FamilyBits | PitchBits));
     QMutexLocker lock(&mutex);
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
