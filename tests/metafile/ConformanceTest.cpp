@@ -64,7 +64,7 @@ const Row kRows[] = {
     {"poi/test-data/spreadsheet/SimpleEMF_windows.emf", far(23.5, 0.87, "drawn from its EMF+ records; differs; cause not yet traced")},
     {"poi/test-data/xmldsign/jack-sign.emf", close()},
     {"rtfjs/test/emf-test-files/image-1/source.emf", close()},
-    {"rtfjs/test/emf-test-files/image-2/source.emf", far(27.0, 0.92, "small equation text in Garamond, not installed: drawn with the Arial stand-in its pitch and family name; the reference uses another face")},
+    {"rtfjs/test/emf-test-files/image-2/source.emf", referenceWrong(27.0, 0.92, "black text only (SETTEXTCOLOR 0), yet no pixel of the reference is darker than grey 101: it draws something other than the records (the file leads with an EMR_COMMENT_MULTIFORMATS comment holding a PDF copy; playback ignores comments)")},
     {"rtfjs/test/emf-test-files/image-6/source.emf", close()},
     {"rtfjs/test/emf-test-files/image-8/source.emf", close()},
     {"rtfjs/test/rtf-test-files/import-image/bm0.WMF", referenceWrong(26.0, 0.69, "the reference is drawn far smaller than the placeable box gives")},
