@@ -287,6 +287,13 @@ TEST(MetafileGdiRules, FacesResolveThroughTheInstalledFamilies)
         EXPECT_TRUE(QRawFont::fromFont(QFont(got)).supportsCharacter(QChar(u'A'))) << qPrintable(got);
     }
 
+    // Times New Roman, when missing, is drawn with the Times design (its
+    // widths and its letter shapes) where one is installed.
+    const ResolvedFace& tnr = resolveFace(QStringLiteral("Times New Roman"), 400, true, ANSI_CHARSET);
+    if (!tnr.exact) {
+        EXPECT_TRUE(QFontInfo(QFont(QStringLiteral("Times"))).family().startsWith(tnr.family)) << qPrintable(tnr.family);
+    }
+
     // A symbol face that is not installed is drawn through our tables.
     const ResolvedFace& w2 = resolveFace(QStringLiteral("Wingdings 2"), 400, false, SYMBOL_CHARSET);
     if (!w2.exact) {

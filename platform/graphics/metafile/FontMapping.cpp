@@ -49,6 +49,20 @@ QString familyForBits(int pitchAndFamily)
     return QStringLiteral("Arial");
 }
 
+// A family whose letters share the face's design as well as its widths, to
+// ask for when the face itself is not installed. Times New Roman was cut to
+// the widths of the PostScript Times, whose URW copy (Nimbus Roman) keeps its
+// letter shapes too; the stand-in fontconfig offers first for it (Liberation
+// Serif) keeps only the widths, and draws heavier with other shapes (the
+// italic z and R among them). Arial and Courier New are left to fontconfig:
+// their first stand-ins are drawn after them, not after Helvetica or Courier.
+QString designTwin(const QString& name)
+{
+    if (name.compare(u"Times New Roman", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Times");
+    return {};
+}
+
 QFont baseFont(const QString& family, int weight, bool italic, int pitchAndFamily)
 {
     QFont font(family);
@@ -114,17 +128,49 @@ double weightedAverageWidth(const QRawFont& raw)
     return sum / 1000.0;
 }
 
+// The installed family fontconfig gives for a name (at 1000 pixels), and
+// whether it is a real answer rather than the generic one for anything
+// unknown. A name with a design twin asks for the twin when the name itself
+// is not installed.
+struct Lookup {
+    QFont font;
+    QString family;
+    bool exact = false, installed = false;
+};
+
+Lookup lookUp(const QString& name, int weight, bool italic, int pitchAndFamily)
+{
+    Lookup l;
+    l.font = baseFont(name, weight, italic, pitchAndFamily);
+    l.font.setPixelSize(1000);
+    l.family = familyName(QFontInfo(l.font).family());
+    l.exact = l.family.compare(name, Qt::CaseInsensitive) == 0;
+    const QString generic = genericFamily(weight, italic, pitchAndFamily);
+    l.installed = l.exact || l.family.compare(generic, Qt::CaseInsensitive) != 0;
+    if (const QString twin = designTwin(name); !l.exact && !twin.isEmpty()) {
+        QFont twinFont = baseFont(twin, weight, italic, pitchAndFamily);
+        twinFont.setPixelSize(1000);
+        const QString twinFamily = familyName(QFontInfo(twinFont).family());
+        if (twinFamily.compare(generic, Qt::CaseInsensitive) != 0) {
+            l.font = twinFont;
+            l.family = twinFamily;
+            l.installed = true;
+        }
+    }
+    return l;
+}
+
 ResolvedFace measure(const QString& face, int weight, bool italic, int charSet, int pitchAndFamily)
 {
     ResolvedFace r;
     QString name = familyName(face);
     if (name.isEmpty())
         name = familyForBits(pitchAndFamily);
-    QFont font = baseFont(name, weight, italic, pitchAndFamily);
-    font.setPixelSize(1000);
-    r.family = familyName(QFontInfo(font).family());
-    r.exact = r.family.compare(name, Qt::CaseInsensitive) == 0;
-    bool installed = r.exact || r.family.compare(genericFamily(weight, italic, pitchAndFamily), Qt::CaseInsensitive) != 0;
+    Lookup found = lookUp(name, weight, italic, pitchAndFamily);
+    QFont font = found.font;
+    r.family = found.family;
+    r.exact = found.exact;
+    bool installed = found.installed;
     r.codes = symbolTableFor(name, charSet);
     if (r.codes == SymbolCodes::None && !r.exact && (!installed || !drawsLatinText(font))) {
         // A text face that is not installed. The recording system's mapper
@@ -135,9 +181,9 @@ ResolvedFace measure(const QString& face, int weight, bool italic, int charSet, 
         // faces keep fontconfig's script family when it has letters.
         const bool script = (pitchAndFamily & FamilyBits) == FF_SCRIPT;
         if (!script || !drawsLatinText(font)) {
-            font = baseFont(familyForBits(pitchAndFamily), weight, italic, pitchAndFamily & ~FamilyBits);
-            font.setPixelSize(1000);
-            r.family = familyName(QFontInfo(font).family());
+            found = lookUp(familyForBits(pitchAndFamily), weight, italic, pitchAndFamily & ~FamilyBits);
+            font = found.font;
+            r.family = found.family;
         }
         installed = false;
     }
