@@ -195,7 +195,7 @@ const Row kRows[] = {
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_sine_wave.emf", close()},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_test_libuemf_ref30.emf", close()},
     {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_47243_wmf1.wmf", refused("no placeable header")},
-    {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_B_DNA.wmf", far(27.0, 0.97, "the reference is drawn at 378 x 378, not the placeable box's 102 x 486; compared squeezed to that size, its ellipses come out taller than ours (same colours and order)")},
+    {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_B_DNA.wmf", referenceWrong(27.0, 0.97, "1230 ellipses outlined by a pen one logical unit wide, under a pixel: the reference draws the outlines at that sub-pixel width (faint) where GDI draws them one pixel wide (at the scaled width the grey difference falls from 26.5 to 16.6); and the reference is 378 x 378, not the placeable box's 102 x 486, drawn at another size and resampled (ellipse edges blurred over two pixels)")},
     {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_ETO_PDY.wmf", close()},
     {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_image1 (1).wmf", close()},
     {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_image1.wmf", referenceWrong(28.5, 0.83, "gradient bands clipped to the faces of a box by a staircase of EXCLUDECLIPRECT records: the reference lets the bands spill past the outline as rectangles and leaves the right face blank")},
