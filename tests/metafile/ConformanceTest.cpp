@@ -75,7 +75,7 @@ const Row kRows[] = {
     {"rtfjs/test/wmf-test-files/car-1/source.wmf", close()},
     {"rtfjs/test/wmf-test-files/car-2/source.wmf", close()},
     {"wmf2svg/src/test/data/emf/fulltest.emf", far(15.5, 0.78, "drawn from its EMF+ records; differs; cause not yet traced")},
-    {"wmf2svg/src/test/data/symbol/symbol-font-tables.wmf", referenceWrong(27.0, 0.82, "symbol tables: the reference shows empty boxes for Symbol and Wingdings codes, which have glyphs (their own layout, or their Unicode counterparts)")},
+    {"wmf2svg/src/test/data/symbol/symbol-font-tables.wmf", far(27.0, 0.82, "code tables of Symbol and Wingdings 1-3, of which only Symbol's layout is installed: both renderers map the other codes to Unicode through tables of their own and show boxes where they have none; the tables cover different codes")},
     {"wmf2svg/src/test/data/wmf/fulltest.wmf", close()},
     {"libemf2svg/tests/resources/emf-corrupted/bad_corrupted_2014-12-02-215358.emf", close()},
     {"libemf2svg/tests/resources/emf-corrupted/bad_corrupted_2014-12-02-215400.emf", referenceWrong(24.5, 0.96, "pens narrower than a device pixel: the reference draws them at their scaled width, faint, where GDI draws every pen at least one pixel wide (drawn at the scaled widths, the file compares close)")},
