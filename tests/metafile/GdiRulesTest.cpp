@@ -201,6 +201,23 @@ TEST(MetafileGdiRules, PaletteColoursComeFromTheSelectedPalette)
     EXPECT_EQ(at(render(w.bytes()), 50, 50), qRgb(192, 64, 128));
 }
 
+TEST(MetafileGdiRules, SolidHatchStylesTakeTheirColourWhenDrawing)
+{
+    // Hatch styles past the six patterns fill solid: the brush's own colour,
+    // or the text or background colour in force when the shape is drawn.
+    constexpr uint32_t brush = 0x112233, text = 0x445566, back = 0x778899;
+    const struct {
+        uint32_t hatch, expected;
+    } cases[] = {{6, brush}, {7, brush}, {8, text}, {9, text}, {10, back}, {11, back}, {12, brush}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hatch);
+        Emf e;
+        e.rec(39, {1, 2 /* BS_HATCHED */, brush, c.hatch}).select(1).nullPen();
+        e.rec(24, {text}).rec(25, {back}).rectangle(10, 10, 90, 90);
+        EXPECT_EQ(at(render(e.bytes()), 50, 50), asRgb(c.expected) | 0xFF000000u);
+    }
+}
+
 TEST(MetafileGdiRules, ResizedPalettesStayBounded)
 {
     Emf e;
