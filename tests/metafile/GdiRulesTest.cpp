@@ -304,6 +304,10 @@ TEST(MetafileGdiRules, FacesResolveThroughTheInstalledFamilies)
         EXPECT_TRUE(QRawFont::fromFont(QFont(got)).supportsCharacter(QChar(u'A'))) << qPrintable(got);
     }
 
+    // A face's script variant stands for the face.
+    EXPECT_EQ(resolveFace(QStringLiteral("Times New Roman CE"), 400, false, EASTEUROPE_CHARSET).family,
+              resolveFace(QStringLiteral("Times New Roman"), 400, false, EASTEUROPE_CHARSET).family);
+
     // Times New Roman, when missing, is drawn with the Times design (its
     // widths and its letter shapes) where one is installed.
     const ResolvedFace& tnr = resolveFace(QStringLiteral("Times New Roman"), 400, true, ANSI_CHARSET);

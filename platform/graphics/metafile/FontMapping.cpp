@@ -160,6 +160,19 @@ Lookup lookUp(const QString& name, int weight, bool italic, int pitchAndFamily)
     return l;
 }
 
+// The recording system lists its faces' script variants ("Arial CE",
+// "Times New Roman Cyr") as substitutes for the faces themselves.
+QString withoutScriptSuffix(const QString& name)
+{
+    static const char16_t* const suffixes[] = {u" CE", u" Cyr", u" Greek", u" Tur", u" Baltic"};
+    for (const char16_t* suffix : suffixes) {
+        const QString s = QString::fromUtf16(suffix);
+        if (name.size() > s.size() && name.endsWith(s, Qt::CaseInsensitive))
+            return name.left(name.size() - s.size());
+    }
+    return {};
+}
+
 ResolvedFace measure(const QString& face, int weight, bool italic, int charSet, int pitchAndFamily)
 {
     ResolvedFace r;
@@ -167,6 +180,10 @@ ResolvedFace measure(const QString& face, int weight, bool italic, int charSet, 
     if (name.isEmpty())
         name = familyForBits(pitchAndFamily);
     Lookup found = lookUp(name, weight, italic, pitchAndFamily);
+    if (const QString base = withoutScriptSuffix(name); !found.installed && !base.isEmpty()) {
+        name = base;
+        found = lookUp(name, weight, italic, pitchAndFamily);
+    }
     QFont font = found.font;
     r.family = found.family;
     r.exact = found.exact;
