@@ -20,7 +20,7 @@ set(KELPORA_MAINTAINER "The Kelpora developers <developers@kelpora.org>")
 # Fonts the program draws with. The binary does not link them, so the package
 # names them itself; add a Debian package name here for each new face.
 set(KELPORA_RUNTIME_FONTS fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
-    fonts-urw-base35)
+    fonts-urw-base35 fonts-wqy-microhei)
 # Other run-time needs that the library dependencies of the binary don't show:
 # the toolkit's display plugins.
 set(KELPORA_RUNTIME_PACKAGES qt6-qpa-plugins)

@@ -5,8 +5,10 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libmount-dev libxcb1-dev
           fonts-dejavu-core qt6-qpa-plugins python3)
 # Metafile text: metric-compatible stand-ins for the faces pictures name most
-# (Arial, Times New Roman, Courier New, Calibri, Cambria) and Symbol's layout.
-packages+=(fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35)
+# (Arial, Times New Roman, Courier New, Calibri, Cambria) and Symbol's layout;
+# and a small face for Chinese, Japanese and Korean text, which no other
+# installed face draws.
+packages+=(fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35 fonts-wqy-microhei)
 # Packaging and its checks: dpkg-shlibdeps, lintian, and the validators of the
 # desktop entry, the AppStream metadata and the manual page.
 packages+=(dpkg-dev lintian desktop-file-utils appstream man-db groff-base)

@@ -19,6 +19,7 @@ struct Expectation {
     double maxGrey = Closeness::kCloseGrey;
     double minInk = Closeness::kCloseOverlap;
     const char* why = "";
+    bool referenceWrong = false;
 };
 
 Expectation refused(const char* why) { return {Expectation::Refused, 0, 0, why}; }
@@ -26,6 +27,12 @@ Expectation drawn(const char* why) { return {Expectation::Drawn, 0, 0, why}; }
 Expectation close() { return {Expectation::Close}; }
 // A known difference: the figures it has today, which it may only improve on.
 Expectation far(double maxGrey, double minInk, const char* why) { return {Expectation::Far, maxGrey, minInk, why}; }
+// Far because the reference renderer breaks a rule of the format, which the
+// reason names; held to today's figures like any far row.
+Expectation referenceWrong(double maxGrey, double minInk, const char* why)
+{
+    return {Expectation::Far, maxGrey, minInk, why, true};
+}
 
 struct Row {
     const char* path;
@@ -48,30 +55,30 @@ const Row kRows[] = {
     {"poi/test-data/slideshow/64716_image2.wmf", close()},
     {"poi/test-data/slideshow/64716_image3.wmf", close()},
     {"poi/test-data/slideshow/empty-polygon-close.wmf", close()},
-    {"poi/test-data/slideshow/nested_wmf.emf", far(28.5, 0.10, "the nested placeable WMF fills its ground and markers with a one-bit pattern brush whose bits are all clear: clear bits take the text colour (white ground, filled navy markers); the reference paints them in the background colour (light blue-grey ground, markers that look hollow)")},
+    {"poi/test-data/slideshow/nested_wmf.emf", referenceWrong(28.5, 0.10, "the nested placeable WMF fills its ground and markers with a one-bit pattern brush whose bits are all clear; a monochrome pattern draws clear bits in the text colour and set bits in the background colour (white ground, filled navy markers); the reference swaps them (light blue-grey ground, markers that look hollow)")},
     {"poi/test-data/slideshow/santa.wmf", close()},
     {"poi/test-data/slideshow/wrench.emf", close()},
     {"poi/test-data/spreadsheet/61294.emf", drawn("a broken record right after the header: plays blank; no reference")},
-    {"poi/test-data/spreadsheet/63327.emf", far(13.0, 0.73, "text placed where the file's mapping and frame put it; the reference scales differently")},
+    {"poi/test-data/spreadsheet/63327.emf", close()},
     {"poi/test-data/spreadsheet/SimpleEMF_mac.emf", close()},
-    {"poi/test-data/spreadsheet/SimpleEMF_windows.emf", far(24.5, 0.88, "its EMF+ part only hands over to GDI (GetDC), so its GDI records draw; Tahoma is not installed, and the face standing in for it sets the text wider and heavier than the reference's")},
+    {"poi/test-data/spreadsheet/SimpleEMF_windows.emf", far(23.5, 0.87, "its EMF+ part only hands over to GDI (GetDC), so its GDI records draw; Tahoma is not installed, and the face standing in for it sets the text wider and heavier than the reference's")},
     {"poi/test-data/xmldsign/jack-sign.emf", close()},
     {"rtfjs/test/emf-test-files/image-1/source.emf", close()},
-    {"rtfjs/test/emf-test-files/image-2/source.emf", far(28.0, 0.91, "small text: differs; cause not yet traced")},
+    {"rtfjs/test/emf-test-files/image-2/source.emf", referenceWrong(27.0, 0.92, "black text only (SETTEXTCOLOR 0), yet no pixel of the reference is darker than grey 101: it draws something other than the records (the file leads with an EMR_COMMENT_MULTIFORMATS comment holding a PDF copy; playback ignores comments)")},
     {"rtfjs/test/emf-test-files/image-6/source.emf", close()},
     {"rtfjs/test/emf-test-files/image-8/source.emf", close()},
-    {"rtfjs/test/rtf-test-files/import-image/bm0.WMF", far(26.0, 0.69, "the reference is drawn far smaller than the placeable box gives")},
-    {"rtfjs/test/rtf-test-files/import-image/bm1.WMF", far(17.5, 0.63, "the reference is drawn far smaller than the placeable box gives")},
+    {"rtfjs/test/rtf-test-files/import-image/bm0.WMF", referenceWrong(26.0, 0.69, "a monochrome bitmap shrunk in STRETCH_HALFTONE mode, where each device pixel is the average of its block (ours matches a box filter of the bitmap within 7 grey levels, 0.5 for bm1); the reference samples it instead and loses most of its one-pixel lines")},
+    {"rtfjs/test/rtf-test-files/import-image/bm1.WMF", referenceWrong(17.5, 0.63, "a monochrome bitmap shrunk in STRETCH_HALFTONE mode, where each device pixel is the average of its block (ours matches a box filter of the bitmap within 7 grey levels, 0.5 for bm1); the reference samples it instead and loses most of its one-pixel lines")},
     {"rtfjs/test/rtf-test-files/import-image/bm2.WMF", close()},
     {"rtfjs/test/rtf-test-files/import-image/bm3.WMF", close()},
-    {"rtfjs/test/rtf-test-files/import-image/bm4.WMF", far(16.0, 0.98, "differs; cause not yet traced")},
+    {"rtfjs/test/rtf-test-files/import-image/bm4.WMF", referenceWrong(16.0, 0.98, "a bitmap shrunk five times in STRETCH_HALFTONE mode, where each device pixel is the average of its block (a box filter of the bitmap matches ours within 2 grey levels); the reference's resampling differs from every usual filter by 15 grey levels or more")},
     {"rtfjs/test/wmf-test-files/car-1/source.wmf", close()},
     {"rtfjs/test/wmf-test-files/car-2/source.wmf", close()},
-    {"wmf2svg/src/test/data/emf/fulltest.emf", far(15.5, 0.78, "the reference leaves out the mask blit and the gradient fills (panels 7, 8) and the GDI drawing after the EMF+ records (panel 15); the EMF+ panel is drawn 4 % smaller here: the header names a printer as reference device, whose display unit is 1/100 inch, where the reference takes it as a pixel")},
-    {"wmf2svg/src/test/data/symbol/symbol-font-tables.wmf", far(27.0, 0.82, "symbol tables: the reference shows empty boxes for codes we map to symbols, and Symbol's own layout")},
+    {"wmf2svg/src/test/data/emf/fulltest.emf", referenceWrong(15.5, 0.78, "the reference leaves out the EMR_MASKBLT and EMR_GRADIENTFILL panels (7, 8) and draws the EMF+ panel 4 % larger: the header names a printer as reference device (EmfPlusFlags bit clear), whose display unit is 1/100 inch, and the reference takes it as a pixel; it also leaves out the GDI drawing after the EMF+ records (panel 15), drawn here because the file's GDI drawing began before its EMF+ header")},
+    {"wmf2svg/src/test/data/symbol/symbol-font-tables.wmf", far(27.0, 0.82, "code tables of Symbol and Wingdings 1-3, of which only Symbol's layout is installed: both renderers map the other codes to Unicode through tables of their own and show boxes where they have none; the tables cover different codes")},
     {"wmf2svg/src/test/data/wmf/fulltest.wmf", close()},
     {"libemf2svg/tests/resources/emf-corrupted/bad_corrupted_2014-12-02-215358.emf", close()},
-    {"libemf2svg/tests/resources/emf-corrupted/bad_corrupted_2014-12-02-215400.emf", far(24.5, 0.96, "differs; cause not yet traced")},
+    {"libemf2svg/tests/resources/emf-corrupted/bad_corrupted_2014-12-02-215400.emf", referenceWrong(24.5, 0.96, "pens narrower than a device pixel: the reference draws them at their scaled width, faint, where GDI draws every pen at least one pixel wide (drawn at the scaled widths, the file compares close)")},
     {"libemf2svg/tests/resources/emf-corrupted/bad_corrupted_2014-12-07-140817.emf", close()},
     {"libemf2svg/tests/resources/emf-corrupted/bad_corrupted_2014-12-07-160856.emf", far(15.5, 0.97, "the reference sets top-aligned text about a quarter em higher than TA_TOP puts it (the cell's top at the reference point, the baseline an ascent below), and smears one-pixel lines that fall between pixels across three")},
     {"libemf2svg/tests/resources/emf-corrupted/bad_corrupted_2014-12-13-132605.emf", drawn("corrupted on purpose; no reference")},
@@ -82,23 +89,23 @@ const Row kRows[] = {
     {"libemf2svg/tests/resources/emf-corrupted/bad_corrupted_2017-02-12-010400.emf", close()},
     {"libemf2svg/tests/resources/emf/test-000.emf", close()},
     {"libemf2svg/tests/resources/emf/test-003.emf", close()},
-    {"libemf2svg/tests/resources/emf/test-008.emf", far(14.5, 0.98, "differs; cause not yet traced")},
-    {"libemf2svg/tests/resources/emf/test-009.emf", far(15.5, 0.98, "differs; cause not yet traced")},
+    {"libemf2svg/tests/resources/emf/test-008.emf", referenceWrong(14.5, 0.98, "pens narrower than a device pixel: the reference draws them at their scaled width, faint, where GDI draws every pen at least one pixel wide (drawn at the scaled widths, the file compares close)")},
+    {"libemf2svg/tests/resources/emf/test-009.emf", referenceWrong(15.5, 0.98, "pens narrower than a device pixel: the reference draws them at their scaled width, faint, where GDI draws every pen at least one pixel wide (drawn at the scaled widths, the file compares close)")},
     {"libemf2svg/tests/resources/emf/test-011.emf", close()},
-    {"libemf2svg/tests/resources/emf/test-012.emf", far(30.5, 0.98, "differs; cause not yet traced")},
+    {"libemf2svg/tests/resources/emf/test-012.emf", referenceWrong(30.5, 0.98, "pens narrower than a device pixel: the reference draws them at their scaled width, faint, where GDI draws every pen at least one pixel wide (drawn at the scaled widths, the file compares close)")},
     {"libemf2svg/tests/resources/emf/test-013.emf", close()},
     {"libemf2svg/tests/resources/emf/test-016.emf", close()},
     {"libemf2svg/tests/resources/emf/test-020.emf", close()},
     {"libemf2svg/tests/resources/emf/test-021.emf", close()},
     {"libemf2svg/tests/resources/emf/test-022.emf", close()},
     {"libemf2svg/tests/resources/emf/test-023.emf", close()},
-    {"libemf2svg/tests/resources/emf/test-025.emf", far(26.0, 0.97, "differs; cause not yet traced")},
-    {"libemf2svg/tests/resources/emf/test-026.emf", far(22.5, 0.95, "differs; cause not yet traced")},
-    {"libemf2svg/tests/resources/emf/test-028.emf", far(24.0, 0.96, "differs; cause not yet traced")},
+    {"libemf2svg/tests/resources/emf/test-025.emf", referenceWrong(26.0, 0.97, "pens narrower than a device pixel: the reference draws them at their scaled width, faint, where GDI draws every pen at least one pixel wide (drawn at the scaled widths, the file compares close)")},
+    {"libemf2svg/tests/resources/emf/test-026.emf", referenceWrong(22.5, 0.95, "pens narrower than a device pixel: the reference draws them at their scaled width, faint, where GDI draws every pen at least one pixel wide (drawn at the scaled widths, the file compares close)")},
+    {"libemf2svg/tests/resources/emf/test-028.emf", referenceWrong(24.0, 0.96, "pens narrower than a device pixel: the reference draws them at their scaled width, faint, where GDI draws every pen at least one pixel wide (drawn at the scaled widths, the file compares close)")},
     {"libemf2svg/tests/resources/emf/test-033.emf", close()},
     {"libemf2svg/tests/resources/emf/test-036.emf", close()},
     {"libemf2svg/tests/resources/emf/test-037.emf", close()},
-    {"libemf2svg/tests/resources/emf/test-038.emf", far(16.0, 0.98, "test sheet: the reference fills hatch brushes solid, paints path gradients in one colour where each boundary point has its own, leaves out most images, and sets faces that are not installed here in other stand-ins")},
+    {"libemf2svg/tests/resources/emf/test-038.emf", referenceWrong(16.0, 0.98, "test sheet: the reference fills hatch brushes in one solid colour instead of their 8 x 8 patterns, paints path gradients in one colour where each boundary point has its own surround colour, leaves out most images, and sets faces that are not installed here in other stand-ins")},
     {"libemf2svg/tests/resources/emf/test-041.emf", close()},
     {"libemf2svg/tests/resources/emf/test-043.emf", close()},
     {"libemf2svg/tests/resources/emf/test-048.emf", close()},
@@ -124,7 +131,7 @@ const Row kRows[] = {
     {"libemf2svg/tests/resources/emf/test-100.emf", close()},
     {"libemf2svg/tests/resources/emf/test-102.emf", close()},
     {"libemf2svg/tests/resources/emf/test-103.emf", close()},
-    {"libemf2svg/tests/resources/emf/test-104.emf", far(13.0, 0.98, "differs; cause not yet traced")},
+    {"libemf2svg/tests/resources/emf/test-104.emf", referenceWrong(13.0, 0.98, "pens narrower than a device pixel: the reference draws them at their scaled width, faint, where GDI draws every pen at least one pixel wide (drawn at the scaled widths, the file compares close)")},
     {"libemf2svg/tests/resources/emf/test-118.emf", close()},
     {"libemf2svg/tests/resources/emf/test-122.emf", close()},
     {"libemf2svg/tests/resources/emf/test-123.emf", close()},
@@ -150,35 +157,35 @@ const Row kRows[] = {
     {"libemf2svg/tests/resources/emf/test-167.emf", close()},
     {"libemf2svg/tests/resources/emf/test-168.emf", close()},
     {"libemf2svg/tests/resources/emf/test-171.emf", close()},
-    {"libemf2svg/tests/resources/emf/test-173.emf", far(53.5, 0.96, "differs; cause not yet traced")},
+    {"libemf2svg/tests/resources/emf/test-173.emf", referenceWrong(53.5, 0.96, "lines drawn in R2_XORPEN mode: on white each line shows the inverse of its pen colour and crossings cancel; the reference draws the pen colours as they are")},
     {"libemf2svg/tests/resources/emf/test-182.emf", far(22.5, 0.98, "a 33 x 9 pixel icon of gradients and hairlines: shading and smoothing differ pixel by pixel; not traced further")},
     {"libemf2svg/tests/resources/emf/test-184.emf", close()},
-    {"libemf2svg/tests/resources/emf/test-185.emf", far(1.0, 0.00, "its text is glyph indices (ETO_GLYPH_INDEX) of the face David, which is not installed: not drawn; the reference draws the indices as character codes (boxes and stray letters)")},
+    {"libemf2svg/tests/resources/emf/test-185.emf", referenceWrong(1.0, 0.00, "its text is glyph indices (ETO_GLYPH_INDEX) of the face David, which is not installed: not drawn; the reference draws the indices as character codes (boxes and stray letters)")},
     {"libemf2svg/tests/resources/emf/test-186.emf", close()},
     {"wmfemfviewer/test_files/media/image130.wmf", close()},
-    {"wmfemfviewer/test_files/media/image145.wmf", far(22.0, 0.93, "equation text in the metric-compatible faces; the reference hints glyph stems heavier at this size")},
-    {"wmfemfviewer/test_files/media/image15.wmf", far(13.5, 0.96, "equation text in the metric-compatible faces; the reference hints glyph stems heavier at this size")},
+    {"wmfemfviewer/test_files/media/image145.wmf", far(16.0, 0.97, "equation: same Times glyphs at the same origins, but the reference draws them about 5 % larger than the em the font asks for (-352 units at 0.081 pixel each)")},
+    {"wmfemfviewer/test_files/media/image15.wmf", close()},
     {"wmfemfviewer/test_files/media/image155.wmf", close()},
-    {"wmfemfviewer/test_files/media/image160.wmf", far(29.5, 0.57, "equation text in the metric-compatible faces; the reference hints glyph stems heavier at this size")},
+    {"wmfemfviewer/test_files/media/image160.wmf", far(19.0, 0.70, "equation: its Times text now matches; the Symbol face's signs differ: the reference draws them with another symbol font (its '=' starts 0.1 em later with bars farther apart), ours has Symbol's own metrics")},
     {"wmfemfviewer/test_files/media/image165.wmf", close()},
-    {"wmfemfviewer/test_files/media/image170.wmf", far(16.0, 0.97, "equation text in the metric-compatible faces; the reference hints glyph stems heavier at this size")},
+    {"wmfemfviewer/test_files/media/image170.wmf", close()},
     {"wmfemfviewer/test_files/media/image175.wmf", close()},
-    {"wmfemfviewer/test_files/media/image185.wmf", far(13.0, 0.94, "equation text in the metric-compatible faces; the reference hints glyph stems heavier at this size")},
-    {"wmfemfviewer/test_files/media/image195.wmf", far(14.0, 0.88, "equation text in the metric-compatible faces; the reference hints glyph stems heavier at this size")},
+    {"wmfemfviewer/test_files/media/image185.wmf", close()},
+    {"wmfemfviewer/test_files/media/image195.wmf", close()},
     {"wmfemfviewer/test_files/media/image20.wmf", close()},
     {"wmfemfviewer/test_files/media/image205.wmf", close()},
     {"wmfemfviewer/test_files/media/image25.wmf", close()},
     {"wmfemfviewer/test_files/media/image35.wmf", close()},
-    {"wmfemfviewer/test_files/media/image40.wmf", far(15.5, 0.98, "equation text in the metric-compatible faces; the reference hints glyph stems heavier at this size")},
-    {"wmfemfviewer/test_files/media/image45.wmf", far(15.0, 0.97, "equation text in the metric-compatible faces; the reference hints glyph stems heavier at this size")},
+    {"wmfemfviewer/test_files/media/image40.wmf", close()},
+    {"wmfemfviewer/test_files/media/image45.wmf", close()},
     {"wmfemfviewer/test_files/media/image50.wmf", close()},
     {"wmfemfviewer/test_files/media/image55.wmf", close()},
-    {"wmfemfviewer/test_files/media/image60.wmf", far(18.0, 0.96, "equation text in the metric-compatible faces; the reference hints glyph stems heavier at this size")},
+    {"wmfemfviewer/test_files/media/image60.wmf", far(15.0, 0.97, "equation: its Times text now matches; the Symbol face's signs differ: the reference draws them with another symbol font (its '=' starts 0.1 em later with bars farther apart), ours has Symbol's own metrics")},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_1.emf", close()},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_20000532000076E3000072DCFAEC1969.emf", close()},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_TestCreatePen.emf", close()},
-    {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_TileImage.emf", far(42.5, 0.07, "the reference draws no texture fill")},
-    {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_bug3a.EMF", far(1.0, 0.42, "its EMF+ part only hands over to GDI (GetDC); the axis title turned by its escapement runs upwards from its reference point, as the record's bounds say GDI drew it; the reference turns it downwards, below the axis")},
+    {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_TileImage.emf", referenceWrong(42.5, 0.07, "the reference leaves out the texture brush fill (BrushTypeTextureFill)")},
+    {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_bug3a.EMF", referenceWrong(1.0, 0.42, "its EMF+ part only hands over to GDI (GetDC); the record's bounds say GDI drew the axis title, turned by its escapement, upwards from its reference point, as drawn here; the reference turns it downwards, below the axis, applying the mapping's flipped y axis to the escapement")},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_emf.emf", close()},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_fdo48916.emf", close()},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_image1 (2).emf", close()},
@@ -188,10 +195,10 @@ const Row kRows[] = {
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_sine_wave.emf", close()},
     {"hughbe-emfreader/Tests/EmfReaderTests/Resources/LibreOffice/core/LibreOffice_test_libuemf_ref30.emf", close()},
     {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_47243_wmf1.wmf", refused("no placeable header")},
-    {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_B_DNA.wmf", far(27.0, 0.97, "palette colours now right; the molecule's ellipses are laid out differently; cause not yet traced")},
+    {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_B_DNA.wmf", referenceWrong(27.0, 0.97, "1230 ellipses outlined by a pen one logical unit wide, under a pixel: the reference draws the outlines at that sub-pixel width (faint) where GDI draws them one pixel wide (at the scaled width the grey difference falls from 26.5 to 16.6); and the reference is 378 x 378, not the placeable box's 102 x 486, drawn at another size and resampled (ellipse edges blurred over two pixels)")},
     {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_ETO_PDY.wmf", close()},
     {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_image1 (1).wmf", close()},
-    {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_image1.wmf", far(28.5, 0.83, "differs; cause not yet traced")},
+    {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_image1.wmf", referenceWrong(28.5, 0.83, "gradient bands clipped to the faces of a box by a staircase of EXCLUDECLIPRECT records: the reference lets the bands spill past the outline as rectangles and leaves the right face blank")},
     {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_image81.wmf", close()},
     {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_problemcausing_200000620005A6F10001B215A12FD2C0.wmf", refused("no placeable header")},
     {"hughbe-wmfreader/Tests/WmfReaderTests/Resources/libreoffice/libreoffice_tdf104028_pg2_image.wmf", refused("no placeable header")},
@@ -217,7 +224,7 @@ TEST(MetafileConformance, EveryCorpusMetafileAsItsRowSays)
     std::map<QString, const Row*> table;
     for (const Row& row : kRows)
         table[QString::fromUtf8(row.path)] = &row;
-    int promoted = 0;
+    int promoted = 0, compared = 0, close = 0, referenceWrong = 0;
     for (const QString& rel : corpus::files({QStringLiteral(".wmf"), QStringLiteral(".emf")})) {
         SCOPED_TRACE(rel.toStdString());
         auto it = table.find(rel);
@@ -240,6 +247,9 @@ TEST(MetafileConformance, EveryCorpusMetafileAsItsRowSays)
         ASSERT_FALSE(ref.isEmpty()) << "no reference to compare with";
         const QImage reference(ref);
         const Closeness c = mfcompare::closeness(playAt(*m, reference.size()), reference);
+        ++compared;
+        close += c.close();
+        referenceWrong += e.referenceWrong && !c.close();
         EXPECT_LE(c.greyDiff, e.maxGrey) << e.why;
         EXPECT_GE(c.inkOverlap, e.minInk) << e.why;
         if (e.kind == Expectation::Far && c.close()) {
@@ -252,4 +262,9 @@ TEST(MetafileConformance, EveryCorpusMetafileAsItsRowSays)
         ADD_FAILURE() << "row for a file the corpus no longer has: " << path.toStdString();
     if (promoted)
         std::printf("  %d far rows are close now\n", promoted);
+    if (compared)
+        std::printf("  %d of %d compared files close (%.1f %%); %d far where the reference breaks the format's rules; "
+                    "%.1f %% of the others close\n",
+                    close, compared, 100.0 * close / compared, referenceWrong,
+                    compared > referenceWrong ? 100.0 * close / (compared - referenceWrong) : 0.0);
 }

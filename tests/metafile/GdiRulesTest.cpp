@@ -5,6 +5,7 @@
 #include "metafile/EmfRecords.h"
 #include "metafile/FontMapping.h"
 #include <QFontInfo>
+#include <QRawFont>
 #include <gtest/gtest.h>
 
 using namespace mftest;
@@ -247,6 +248,23 @@ TEST(MetafileGdiRules, OneBitPatternBrushesTakeTheirColoursByStyle)
     }
 }
 
+TEST(MetafileGdiRules, SolidHatchStylesTakeTheirColourWhenDrawing)
+{
+    // Hatch styles past the six patterns fill solid: the brush's own colour,
+    // or the text or background colour in force when the shape is drawn.
+    constexpr uint32_t brush = 0x112233, text = 0x445566, back = 0x778899;
+    const struct {
+        uint32_t hatch, expected;
+    } cases[] = {{6, brush}, {7, brush}, {8, text}, {9, text}, {10, back}, {11, back}, {12, brush}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hatch);
+        Emf e;
+        e.rec(39, {1, 2 /* BS_HATCHED */, brush, c.hatch}).select(1).nullPen();
+        e.rec(24, {text}).rec(25, {back}).rectangle(10, 10, 90, 90);
+        EXPECT_EQ(at(render(e.bytes()), 50, 50), asRgb(c.expected) | 0xFF000000u);
+    }
+}
+
 TEST(MetafileGdiRules, ResizedPalettesStayBounded)
 {
     Emf e;
@@ -314,6 +332,35 @@ TEST(MetafileGdiRules, FacesResolveThroughTheInstalledFamilies)
     EXPECT_TRUE(f.italic());
     EXPECT_EQ(f.weight(), QFont::Bold);
     EXPECT_EQ(fontForFace(QStringLiteral("No Such Face"), 1e12, 99999, false, ANSI_CHARSET).pixelSize(), 20000);
+
+    // A text face that is not installed takes the default face of its pitch
+    // and family, never a dingbat family that happens to match a style hint.
+    const struct {
+        int pitchAndFamily;
+        const char* standIn;
+    } missing[] = {
+        {FF_ROMAN | VARIABLE_PITCH, "Times New Roman"},
+        {FF_SWISS | VARIABLE_PITCH, "Arial"},
+        {FF_MODERN | FIXED_PITCH, "Courier New"},
+        {FF_DECORATIVE | VARIABLE_PITCH, "Arial"},
+        {FF_DONTCARE, "Arial"},
+    };
+    for (const auto& m : missing) {
+        const QString got = resolveFace(QStringLiteral("Kelpora Missing Face"), 400, false, ANSI_CHARSET, m.pitchAndFamily).family;
+        EXPECT_EQ(got, resolveFace(QString::fromLatin1(m.standIn), 400, false, ANSI_CHARSET).family) << m.pitchAndFamily;
+        EXPECT_TRUE(QRawFont::fromFont(QFont(got)).supportsCharacter(QChar(u'A'))) << qPrintable(got);
+    }
+
+    // A face's script variant stands for the face.
+    EXPECT_EQ(resolveFace(QStringLiteral("Times New Roman CE"), 400, false, EASTEUROPE_CHARSET).family,
+              resolveFace(QStringLiteral("Times New Roman"), 400, false, EASTEUROPE_CHARSET).family);
+
+    // Times New Roman, when missing, is drawn with the Times design (its
+    // widths and its letter shapes) where one is installed.
+    const ResolvedFace& tnr = resolveFace(QStringLiteral("Times New Roman"), 400, true, ANSI_CHARSET);
+    if (!tnr.exact) {
+        EXPECT_TRUE(QFontInfo(QFont(QStringLiteral("Times"))).family().startsWith(tnr.family)) << qPrintable(tnr.family);
+    }
 
     // A symbol face that is not installed is drawn through our tables.
     const ResolvedFace& w2 = resolveFace(QStringLiteral("Wingdings 2"), 400, false, SYMBOL_CHARSET);

@@ -4,8 +4,8 @@
     mfcompare CORPUS OUTDIR > run.txt
     tools/metafile-compare/update-rows.py run.txt tests/metafile/ConformanceTest.cpp
 
-A far row whose file now compares close becomes close(); the floors of the
-rows still far are set from the run with a margin for the last bits that
+A far row (far() or referenceWrong()) whose file now compares close becomes
+close(); the floors of the rows still far are set from the run with a margin for the last bits that
 differ between machines (half a grey level and two hundredths of overlap).
 Rows that are close, drawn or refused are left as they are: when one of those
 changes, the test says so and a person decides what the row should say.
@@ -30,7 +30,7 @@ def measurements(run_path):
 def main():
     run_path, table_path = sys.argv[1], sys.argv[2]
     found = measurements(run_path)
-    row = re.compile(r'(\{"(?P<path>[^"]+)", )far\((?P<grey>[\d.]+), (?P<ink>[\d.]+), (?P<why>"(?:[^"\\]|\\.)*")\)\}')
+    row = re.compile(r'(\{"(?P<path>[^"]+)", )(?P<kind>far|referenceWrong)\((?P<grey>[\d.]+), (?P<ink>[\d.]+), (?P<why>"(?:[^"\\]|\\.)*")\)\}')
     closed = refloored = 0
 
     def update(m):
@@ -45,7 +45,7 @@ def main():
         refloored += 1
         max_grey = math.ceil((grey + GREY_MARGIN) * 2) / 2
         min_ink = max(0.0, math.floor((ink - INK_MARGIN) * 100) / 100)
-        return f'{m.group(1)}far({max_grey:.1f}, {min_ink:.2f}, {m.group("why")})}}'
+        return f'{m.group(1)}{m.group("kind")}({max_grey:.1f}, {min_ink:.2f}, {m.group("why")})}}'
 
     text = open(table_path, encoding="utf-8").read()
     text = row.sub(update, text)

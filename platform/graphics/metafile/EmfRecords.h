@@ -119,6 +119,10 @@ enum BrushStyle : uint32_t {
 
 enum HatchStyle : uint32_t {
     HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3, HS_CROSS = 4, HS_DIAGCROSS = 5,
+    // Enhanced metafiles' solid "hatches": the brush's own colour, the text
+    // colour or the background colour at the time of drawing.
+    HS_SOLIDCLR = 6, HS_DITHEREDCLR = 7, HS_SOLIDTEXTCLR = 8, HS_DITHEREDTEXTCLR = 9, HS_SOLIDBKCLR = 10,
+    HS_DITHEREDBKCLR = 11,
 };
 
 enum ModifyWorldTransformMode : uint32_t { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPLY = 3, MWT_SET = 4 };

@@ -49,6 +49,20 @@ QString familyForBits(int pitchAndFamily)
     return QStringLiteral("Arial");
 }
 
+// A family whose letters share the face's design as well as its widths, to
+// ask for when the face itself is not installed. Times New Roman was cut to
+// the widths of the PostScript Times, whose URW copy (Nimbus Roman) keeps its
+// letter shapes too; the stand-in fontconfig offers first for it (Liberation
+// Serif) keeps only the widths, and draws heavier with other shapes (the
+// italic z and R among them). Arial and Courier New are left to fontconfig:
+// their first stand-ins are drawn after them, not after Helvetica or Courier.
+QString designTwin(const QString& name)
+{
+    if (name.compare(u"Times New Roman", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Times");
+    return {};
+}
+
 QFont baseFont(const QString& family, int weight, bool italic, int pitchAndFamily)
 {
     QFont font(family);
@@ -75,6 +89,27 @@ const QString& fallbackFamily()
     return family;
 }
 
+// The same generic answer under the style hint the pitch and family bits
+// give (fontconfig's default serif, monospace, cursive or fantasy family).
+// Called with the cache's lock held.
+QString genericFamily(int weight, bool italic, int pitchAndFamily)
+{
+    static QHash<int, QString> known;
+    const int key = (pitchAndFamily & FamilyBits) | (italic ? 0x100 : 0) | (weight << 9);
+    auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    QFont font = baseFont(QStringLiteral("Kelpora No Such Face"), weight, italic, pitchAndFamily);
+    font.setPixelSize(1000);
+    return *known.insert(key, familyName(QFontInfo(font).family()));
+}
+
+bool drawsLatinText(const QFont& font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    return raw.isValid() && raw.supportsCharacter(QChar(u'a')) && raw.supportsCharacter(QChar(u'A'));
+}
+
 // The average width of lower-case text the way the recording system measured
 // it for its older fonts (the per-letter weights of the OS/2 table's
 // definition), which lfWidth is scaled against.
@@ -93,18 +128,82 @@ double weightedAverageWidth(const QRawFont& raw)
     return sum / 1000.0;
 }
 
+// The installed family fontconfig gives for a name (at 1000 pixels), and
+// whether it is a real answer rather than the generic one for anything
+// unknown. A name with a design twin asks for the twin when the name itself
+// is not installed.
+struct Lookup {
+    QFont font;
+    QString family;
+    bool exact = false, installed = false;
+};
+
+Lookup lookUp(const QString& name, int weight, bool italic, int pitchAndFamily)
+{
+    Lookup l;
+    l.font = baseFont(name, weight, italic, pitchAndFamily);
+    l.font.setPixelSize(1000);
+    l.family = familyName(QFontInfo(l.font).family());
+    l.exact = l.family.compare(name, Qt::CaseInsensitive) == 0;
+    const QString generic = genericFamily(weight, italic, pitchAndFamily);
+    l.installed = l.exact || l.family.compare(generic, Qt::CaseInsensitive) != 0;
+    if (const QString twin = designTwin(name); !l.exact && !twin.isEmpty()) {
+        QFont twinFont = baseFont(twin, weight, italic, pitchAndFamily);
+        twinFont.setPixelSize(1000);
+        const QString twinFamily = familyName(QFontInfo(twinFont).family());
+        if (twinFamily.compare(generic, Qt::CaseInsensitive) != 0) {
+            l.font = twinFont;
+            l.family = twinFamily;
+            l.installed = true;
+        }
+    }
+    return l;
+}
+
+// The recording system lists its faces' script variants ("Arial CE",
+// "Times New Roman Cyr") as substitutes for the faces themselves.
+QString withoutScriptSuffix(const QString& name)
+{
+    static const char16_t* const suffixes[] = {u" CE", u" Cyr", u" Greek", u" Tur", u" Baltic"};
+    for (const char16_t* suffix : suffixes) {
+        const QString s = QString::fromUtf16(suffix);
+        if (name.size() > s.size() && name.endsWith(s, Qt::CaseInsensitive))
+            return name.left(name.size() - s.size());
+    }
+    return {};
+}
+
 ResolvedFace measure(const QString& face, int weight, bool italic, int charSet, int pitchAndFamily)
 {
     ResolvedFace r;
     QString name = familyName(face);
     if (name.isEmpty())
         name = familyForBits(pitchAndFamily);
-    QFont font = baseFont(name, weight, italic, pitchAndFamily);
-    font.setPixelSize(1000);
-    r.family = familyName(QFontInfo(font).family());
-    r.exact = r.family.compare(name, Qt::CaseInsensitive) == 0;
-    const bool installed = r.exact || r.family.compare(fallbackFamily(), Qt::CaseInsensitive) != 0;
+    Lookup found = lookUp(name, weight, italic, pitchAndFamily);
+    if (const QString base = withoutScriptSuffix(name); !found.installed && !base.isEmpty()) {
+        name = base;
+        found = lookUp(name, weight, italic, pitchAndFamily);
+    }
+    QFont font = found.font;
+    r.family = found.family;
+    r.exact = found.exact;
+    bool installed = found.installed;
     r.codes = symbolTableFor(name, charSet);
+    if (r.codes == SymbolCodes::None && !r.exact && (!installed || !drawsLatinText(font))) {
+        // A text face that is not installed. The recording system's mapper
+        // then takes its own default face of the same pitch and family (Times
+        // New Roman, Arial, Courier New) rather than whatever matches a style
+        // hint: fontconfig's fantasy family is a dingbat face, its default
+        // sans and serif are wider than any face a picture names. Script
+        // faces keep fontconfig's script family when it has letters.
+        const bool script = (pitchAndFamily & FamilyBits) == FF_SCRIPT;
+        if (!script || !drawsLatinText(font)) {
+            found = lookUp(familyForBits(pitchAndFamily), weight, italic, pitchAndFamily & ~FamilyBits);
+            font = found.font;
+            r.family = found.family;
+        }
+        installed = false;
+    }
     if (r.codes != SymbolCodes::None && r.codes != SymbolCodes::Unknown && installed) {
         // A stand-in that shares the face's layout (fontconfig's answer for
         // Symbol) holds glyphs at the 8-bit codes; a text family does not.
@@ -141,7 +240,7 @@ const ResolvedFace& resolveFace(const QString& face, int weight, bool italic, in
     const int symbolic = symbolTableFor(familyName(face), charSet) != SymbolCodes::None;
     const QString key = face.trimmed().toLower() + u'#' + QString::number(weightStep) + u'#'
         + QString::number(int(italic)) + u'#' + QString::number(symbolic) + u'#'
-        + QString::number(face.trimmed().isEmpty() ? pitchAndFamily & (FamilyBits | PitchBits) : 0);
+        + QString::number(pitchAndFamily & (FamilyBits | PitchBits));
     QMutexLocker lock(&mutex);
     auto it = cache.constFind(key);
     if (it != cache.constEnd())

@@ -15,6 +15,7 @@ BrushObject brushFrom(uint32_t style, const QColor& color, uint32_t hatch)
     switch (style) {
     case BS_NULL: b.kind = BrushObject::Null; break;
     case BS_HATCHED:
+        // Styles past the six patterns are solid colours (unknown ones the brush's own).
         b.kind = hatch <= HS_DIAGCROSS ? BrushObject::Hatched : BrushObject::Solid;
         b.hatch = hatch;
         break;

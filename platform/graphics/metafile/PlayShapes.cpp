@@ -132,9 +132,15 @@ bool Player::setupBrush(QPainter& p)
     case BrushObject::Null:
         p.setBrush(Qt::NoBrush);
         return false;
-    case BrushObject::Solid:
-        p.setBrush(mixedColor(b.color));
+    case BrushObject::Solid: {
+        QColor color = b.color;
+        if (b.hatch == HS_SOLIDTEXTCLR || b.hatch == HS_DITHEREDTEXTCLR)
+            color = m_dc.textColor;
+        else if (b.hatch == HS_SOLIDBKCLR || b.hatch == HS_DITHEREDBKCLR)
+            color = m_dc.bkColor;
+        p.setBrush(mixedColor(color));
         return true;
+    }
     case BrushObject::Hatched: {
         static const Qt::BrushStyle styles[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern,
                                                 Qt::CrossPattern, Qt::DiagCrossPattern};
