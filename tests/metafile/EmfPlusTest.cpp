@@ -185,6 +185,20 @@ TEST(EmfPlusPlay, HatchesPensAndCaps)
         EXPECT_LT(red, 90);
     }
     {
+        SCOPED_TRACE("a thin pen in a world shrunk a millionfold, the picture reduced");
+        // The floor width comes to more world units than a pen may have.
+        EmfPlus e;
+        e.rec(0x401E, 0x09, {}); // smoothing on, as such lines fade
+        e.setWorld(1e-6f, 0, 0, 1e-6f, 0, 0);
+        e.object(Pen, 0, plusPen(1, RedArgb));
+        e.rec(DrawLines, 0, PlusData().u32(2).f(0).f(50e6f).f(100e6f).f(50e6f));
+        const QImage img = render(e.bytes(), QSize(30, 30));
+        int inked = 0;
+        for (int x = 0; x < 30; ++x)
+            inked += (img.pixel(x, 15) & 0xFFFFFF) != (Background & 0xFFFFFF);
+        EXPECT_GT(inked, 25);
+    }
+    {
         SCOPED_TRACE("a pen of no width draws a pixel-wide line");
         EmfPlus e;
         e.object(Pen, 0, plusPen(0, RedArgb));

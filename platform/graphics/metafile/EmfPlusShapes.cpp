@@ -293,10 +293,16 @@ std::optional<QPen> EmfPlusPlayer::makePen(const Pen& pen, const QTransform& t)
     const double devicePixel = scaleOf(m_deviceToPainter);
     QPen qp(*brush, width);
     if (!(width * scale >= std::max(devicePixel, 1.0))) {
-        if (devicePixel >= 0.75 || !(scale > 0))
+        const double pixels = std::max({width * scale, devicePixel, MinLineWidth});
+        if (devicePixel >= 0.75 || !(scale > 0)) {
             qp = QPen(*brush, 1.0), qp.setCosmetic(true);
-        else
-            qp.setWidthF(std::max({width * scale, devicePixel, MinLineWidth}) / scale);
+        } else if (!(pixels / scale <= MaxPenWidth)) {
+            // A world shrunk so far that the width in its units is more than
+            // a pen may be: the same width given in pixels.
+            qp = QPen(*brush, pixels), qp.setCosmetic(true);
+        } else {
+            qp.setWidthF(pixels / scale);
+        }
     }
     auto capOf = [](int32_t cap) {
         switch (cap) {
