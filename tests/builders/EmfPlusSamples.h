@@ -42,6 +42,34 @@ inline Bytes pathGradient()
     return d;
 }
 
+// A path gradient bounded by a path, a colour for each of its points, with
+// blend factors.
+inline Bytes pointColouredPathGradient()
+{
+    const Bytes boundary = plusPath({{10, 60}, {50, 55}, {90, 60}, {70, 95}, {30, 95}});
+    PlusData d;
+    d.u32(kPlusVersion).u32(3).u32(0x01 | 0x08).u32(0).u32(0xFF000000).f(50).f(75);
+    d.u32(5).u32(0xFFFF0000).u32(0xFF00FF00).u32(0xFF0000FF).u32(0xFFFFFF00).u32(0xFF00FFFF);
+    d.u32(uint32_t(boundary.size())).bytes(boundary);
+    d.u32(3).f(0).f(0.5f).f(1).f(0).f(0.7f).f(1);
+    return d;
+}
+
+// A placeable Windows metafile as an image object, stored as writers store
+// it: the placeable header padded to 24 bytes, the size counting the
+// metafile without it.
+inline Bytes paddedPlaceableImage()
+{
+    Wmf w(0, 0, 100, 100, 96);
+    w.window(0, 0, 100, 100);
+    w.brush(0x0000FF).rec(0x012D, {0}).rec(0x041B, {90, 90, 10, 10});
+    const Bytes wmf = w.bytes();
+    Bytes padded(wmf.begin(), wmf.begin() + 22);
+    padded.insert(padded.end(), {0, 0});
+    padded.insert(padded.end(), wmf.begin() + 22, wmf.end());
+    return PlusData().u32(kPlusVersion).u32(2).u32(2).u32(uint32_t(wmf.size() - 22)).bytes(padded).pad();
+}
+
 inline Bytes blendedGradient()
 {
     Bytes g = plusLinearGradient(0, 0, 50, 10, 0xFFFF0000, 0xFF0000FF, 1);
@@ -114,6 +142,8 @@ inline std::vector<std::pair<std::string, Bytes>> sampleEmfPlusFiles()
         e.rec(0x4017, 6, PlusData().f(1).u32(3).f(10).f(10).f(50).f(30).f(20).f(60));
         e.rec(0x4018, 5, PlusData().f(0.3f).u32(1).u32(1).u32(3).f(0).f(90).f(50).f(70).f(100).f(90));
         e.rec(0x4019, 6, PlusData().u32(4).f(0).f(0).f(30).f(90).f(60).f(-20).f(100).f(50));
+        e.object(1, 8, pointColouredPathGradient());
+        e.rec(0x400E, 8, PlusData().u32(8).rect(5, 50, 90, 50));
         out.emplace_back("emfplus-shapes.emf", e.bytes());
     }
     {
@@ -142,6 +172,10 @@ inline std::vector<std::pair<std::string, Bytes>> sampleEmfPlusFiles()
         e.rec(0x4031, 0, {});
         e.rec(0x402B, 0, {});
         e.rec(0x4013, 0x8000 | 1, PlusData().u32(0xFF00FFFF));
+        // Coordinates in the billions, scaled down onto the picture.
+        e.setWorld(1e-8f, 0, 0, 1e-8f, 0, 0);
+        e.rec(0x4032, 0x0100, PlusData().rect(1e9f, 1e9f, 8e9f, 8e9f));
+        e.fillRect(0xFF00C000, 2e9f, 2e9f, 6e9f, 6e9f);
         out.emplace_back("emfplus-state.emf", e.bytes());
     }
     {
@@ -150,6 +184,8 @@ inline std::vector<std::pair<std::string, Bytes>> sampleEmfPlusFiles()
         EmfPlus e;
         e.object(5, 1, indexedBitmap());
         e.object(5, 2, plusMetafileImage(inner.bytes()));
+        e.object(5, 6, paddedPlaceableImage());
+        e.rec(0x401A, 6, PlusData().u32(0xFFFFFFFF).u32(2).rect(0, 0, 100, 100).rect(60, 0, 40, 40));
         e.object(8, 3, PlusData().u32(kPlusVersion).u32(0).u32(0).u32(0).u32(0).u32(0));
         e.object(6, 4, plusFont(12, 3, u"Times New Roman", 1 | 2));
         e.object(7, 5, plusStringFormat(0x1000, 2, 1));

@@ -175,6 +175,30 @@ TEST(EmfPlusPlay, HatchesPensAndCaps)
         EXPECT_LT(red, 90);
     }
     {
+        SCOPED_TRACE("dash lengths without a line style dash the line");
+        EmfPlus e;
+        e.object(Pen, 0, plusPen(4, RedArgb, 0x100, PlusData().u32(2).f(3).f(1))); // dashed line data only
+        e.rec(DrawLines, 0, PlusData().u32(2).f(0).f(50).f(100).f(50));
+        const QImage img = render(e.bytes());
+        const int red = countColour(img, Red, QRect(0, 50, 100, 1));
+        EXPECT_GT(red, 60);
+        EXPECT_LT(red, 90);
+    }
+    {
+        SCOPED_TRACE("a thin pen in a world shrunk a millionfold, the picture reduced");
+        // The floor width comes to more world units than a pen may have.
+        EmfPlus e;
+        e.rec(0x401E, 0x09, {}); // smoothing on, as such lines fade
+        e.setWorld(1e-6f, 0, 0, 1e-6f, 0, 0);
+        e.object(Pen, 0, plusPen(1, RedArgb));
+        e.rec(DrawLines, 0, PlusData().u32(2).f(0).f(50e6f).f(100e6f).f(50e6f));
+        const QImage img = render(e.bytes(), QSize(30, 30));
+        int inked = 0;
+        for (int x = 0; x < 30; ++x)
+            inked += (img.pixel(x, 15) & 0xFFFFFF) != (Background & 0xFFFFFF);
+        EXPECT_GT(inked, 25);
+    }
+    {
         SCOPED_TRACE("a pen of no width draws a pixel-wide line");
         EmfPlus e;
         e.object(Pen, 0, plusPen(0, RedArgb));
@@ -206,6 +230,66 @@ TEST(EmfPlusPlay, HatchesPensAndCaps)
         const QImage img = render(e.bytes());
         EXPECT_EQ(at(img, 66, 54), Red) << "the arrow is wider than the line";
         EXPECT_EQ(at(img, 30, 55), Background);
+    }
+}
+
+// Path gradients: the colour runs from the centre straight out to the
+// boundary, so it follows the boundary's shape, and each boundary point may
+// carry a colour of its own. The fill stops at the boundary.
+TEST(EmfPlusPlay, PathGradientsFollowTheirBoundary)
+{
+    auto gradient = [](uint32_t centre, QPointF at, const std::vector<uint32_t>& surround,
+                       const std::vector<QPointF>& boundary) {
+        PlusData d;
+        d.u32(kPlusVersion).u32(3).u32(0).u32(0).u32(centre).f(float(at.x())).f(float(at.y()));
+        d.u32(uint32_t(surround.size()));
+        for (uint32_t c : surround)
+            d.u32(c);
+        d.u32(uint32_t(boundary.size()));
+        for (QPointF p : boundary)
+            d.f(float(p.x())).f(float(p.y()));
+        return Bytes(d);
+    };
+    auto near = [](QRgb got, int r, int g, int b) {
+        return std::abs(qRed(got) - r) <= 24 && std::abs(qGreen(got) - g) <= 24 && std::abs(qBlue(got) - b) <= 24;
+    };
+    {
+        SCOPED_TRACE("each corner of a square in its own colour");
+        EmfPlus e;
+        e.object(Brush, 1, gradient(0xFF000000, {50, 50}, {RedArgb, GreenArgb, BlueArgb, 0xFFFFFF00},
+                                    {{10, 10}, {90, 10}, {90, 90}, {10, 90}}));
+        e.rec(FillRects, 1, PlusData().u32(1).u32(1).rect(0, 0, 100, 100));
+        const QImage img = render(e.bytes());
+        EXPECT_TRUE(near(at(img, 12, 12), 240, 0, 0)) << std::hex << at(img, 12, 12);
+        EXPECT_TRUE(near(at(img, 87, 12), 0, 240, 0)) << std::hex << at(img, 87, 12);
+        EXPECT_TRUE(near(at(img, 87, 87), 0, 0, 240)) << std::hex << at(img, 87, 87);
+        EXPECT_TRUE(near(at(img, 12, 87), 240, 240, 0)) << std::hex << at(img, 12, 87);
+        EXPECT_TRUE(near(at(img, 50, 50), 0, 0, 0)) << std::hex << at(img, 50, 50);
+        EXPECT_EQ(at(img, 5, 50), Background);
+    }
+    {
+        SCOPED_TRACE("preset colours take the place of the points' own");
+        Bytes g = gradient(0xFF000000, {50, 50}, {RedArgb, GreenArgb, BlueArgb, 0xFFFFFF00},
+                           {{10, 10}, {90, 10}, {90, 90}, {10, 90}});
+        patch32(g, 8, 0x04);
+        const Bytes preset = PlusData().u32(2).f(0).f(1).u32(0xFFFF00FF).u32(0xFFFF00FF);
+        g.insert(g.end(), preset.begin(), preset.end());
+        EmfPlus e;
+        e.object(Brush, 1, g);
+        e.rec(FillRects, 1, PlusData().u32(1).u32(1).rect(0, 0, 100, 100));
+        const QImage img = render(e.bytes());
+        for (QPoint p : {QPoint(12, 12), QPoint(87, 87), QPoint(50, 50)})
+            EXPECT_TRUE(near(at(img, p.x(), p.y()), 255, 0, 255)) << std::hex << at(img, p.x(), p.y());
+    }
+    {
+        SCOPED_TRACE("halfway out to the edge of a triangle, halfway to its colour");
+        EmfPlus e;
+        e.object(Brush, 1, gradient(0xFF000000, {50, 70}, {RedArgb}, {{10, 90}, {90, 90}, {50, 10}}));
+        e.rec(FillRects, 1, PlusData().u32(1).u32(1).rect(0, 0, 100, 100));
+        const QImage img = render(e.bytes());
+        EXPECT_TRUE(near(at(img, 50, 80), 128, 0, 0)) << std::hex << at(img, 50, 80);
+        EXPECT_TRUE(near(at(img, 50, 40), 128, 0, 0)) << std::hex << at(img, 50, 40);
+        EXPECT_EQ(at(img, 15, 20), Background);
     }
 }
 
@@ -247,6 +331,14 @@ TEST(EmfPlusPlay, TransformsStatesAndPageUnits)
              e.rec(SetPage, 6, PlusData().f(1));
              e.fillRect(RedArgb, 1, 1, 2, 2);
          }, {{{20, 20}, Red}, {{5, 5}, Background}, {{35, 35}, Background}}},
+        {"coordinates in the billions scaled down to the page", [](EmfPlus& e) {
+             // As charts measured in English metric units store them: the
+             // clip and the shape lie far past any device number, the world
+             // transform brings them onto the picture.
+             e.setWorld(1e-8f, 0, 0, 1e-8f, 0, 0);
+             e.rec(SetClipRect, 0, PlusData().rect(1e9f, 1e9f, 4e9f, 8e9f));
+             e.fillRect(RedArgb, 2e9f, 2e9f, 6e9f, 6e9f);
+         }, {{{30, 50}, Red}, {{70, 50}, Background}, {{30, 15}, Background}}},
         {"page in points with a scale", [](EmfPlus& e) {
              e.rec(SetPage, 3, PlusData().f(0.5f)); // 254 dpi: a point is 3.53 pixels, half of it 1.76
              e.fillRect(RedArgb, 0, 0, 40, 40);
@@ -343,6 +435,44 @@ TEST(EmfPlusPlay, ImagesOfEveryKind)
             EXPECT_EQ(at(img, 80, 50), Blue);
             EXPECT_EQ(at(img, 5, 50), Background);
         }
+    }
+}
+
+// A placeable Windows metafile in an image object, stored as the format
+// describes it and as writers store it: the placeable header padded to 24
+// bytes, and the size field counting the metafile without that header.
+TEST(EmfPlusPlay, PlaceableMetafileImagesAsWritersStoreThem)
+{
+    Wmf w(0, 0, 100, 100, 96);
+    w.window(0, 0, 100, 100);
+    w.brush(rgb(255, 0, 0)).brush(rgb(0, 0, 255)).rec(0x02FA, {5, 0, 0, 0, 0}); // slots 0, 1; null pen in 2
+    w.rec(0x012D, {2}).rec(0x012D, {0}).rec(0x041B, {100, 50, 0, 0});
+    w.rec(0x012D, {1}).rec(0x041B, {100, 100, 0, 50});
+    const Bytes wmf = w.bytes();
+    constexpr size_t PlaceableSize = 22;
+    Bytes padded(wmf.begin(), wmf.begin() + PlaceableSize);
+    padded.insert(padded.end(), {0, 0});
+    padded.insert(padded.end(), wmf.begin() + PlaceableSize, wmf.end());
+    struct Stored {
+        const char* what;
+        Bytes data;
+        uint32_t sizeField;
+    };
+    const Stored layouts[] = {
+        {"22-byte header, whole size", wmf, uint32_t(wmf.size())},
+        {"22-byte header, size without it", wmf, uint32_t(wmf.size() - PlaceableSize)},
+        {"padded header, size without it", padded, uint32_t(padded.size() - PlaceableSize - 2)},
+        {"padded header, whole size", padded, uint32_t(padded.size())},
+    };
+    for (const auto& [what, data, sizeField] : layouts) {
+        SCOPED_TRACE(what);
+        EmfPlus e;
+        e.object(Image, 4, PlusData().u32(kPlusVersion).u32(2).u32(2).u32(sizeField).bytes(data).pad());
+        e.rec(DrawImage, 4, PlusData().u32(0xFFFFFFFF).u32(2).rect(0, 0, 100, 100).rect(10, 10, 80, 80));
+        const QImage img = render(e.bytes());
+        EXPECT_EQ(at(img, 20, 50), Red);
+        EXPECT_EQ(at(img, 80, 50), Blue);
+        EXPECT_EQ(at(img, 5, 50), Background);
     }
 }
 
@@ -532,6 +662,22 @@ TEST(EmfPlusRobustness, HostileRecords)
              e.rec(0x402B, 0, {});
          }},
         {"restore of a save never made", [](EmfPlus& e) { e.rec(Restore, 0, PlusData().u32(99)); }},
+        {"path gradient whose every edge spans the picture", [](EmfPlus& e) {
+             PlusData d;
+             d.u32(kPlusVersion).u32(3).u32(0).u32(0).u32(0xFF000000).f(50).f(50).u32(1).u32(GreenArgb);
+             d.u32(4000);
+             for (int i = 0; i < 4000; ++i)
+                 d.f(float(i) / 40).f(i % 2 ? 100.0f : 0.0f);
+             e.object(Brush, 1, d);
+             e.rec(FillRects, 1, PlusData().u32(1).u32(1).rect(0, 0, 100, 100));
+         }},
+        {"clip and shapes at the farthest coordinates, magnified", [](EmfPlus& e) {
+             e.setWorld(1e9f, 0, 0, 1e9f, 0, 0);
+             e.rec(SetClipRect, 0, PlusData().rect(-5e14f, -5e14f, 1e15f, 1e15f));
+             e.rec(OffsetClip, 0, PlusData().f(1e15f).f(0));
+             e.fillRect(GreenArgb, -5e14f, -5e14f, 1e15f, 1e15f);
+             e.rec(ResetClip, 0, {});
+         }},
     };
     for (const auto& [what, hostile] : skipped) {
         SCOPED_TRACE(what);

@@ -201,6 +201,53 @@ TEST(MetafileGdiRules, PaletteColoursComeFromTheSelectedPalette)
     EXPECT_EQ(at(render(w.bytes()), 50, 50), qRgb(192, 64, 128));
 }
 
+// A Windows metafile's pattern brush of one bit a pixel: as a plain pattern
+// its clear bits take the text colour and its set bits the background
+// colour; as a device-independent pattern its own two colours.
+TEST(MetafileGdiRules, OneBitPatternBrushesTakeTheirColoursByStyle)
+{
+    constexpr uint16_t BS_PATTERN = 3, BS_DIBPATTERNPT = 6;
+    Bytes dib;
+    for (uint32_t v : {40u, 8u, 8u})
+        put32(dib, v);
+    put16(dib, 1), put16(dib, 1);
+    for (uint32_t v : {0u, 32u, 0u, 0u, 0u, 0u})
+        put32(dib, v);
+    put32(dib, 0x0000FF00), put32(dib, 0x00FFFFFF); // green, white
+    Bytes core;
+    put32(core, 12);
+    for (uint16_t v : {8, 8, 1, 1})
+        put16(core, v);
+    core.insert(core.end(), {0, 0xFF, 0, 0xFF, 0xFF, 0xFF}); // green, white
+    for (Bytes* d : {&dib, &core})
+        for (int row = 0; row < 8; ++row)
+            put32(*d, 0x0F); // the left four pixels clear, the right four set
+    const struct {
+        const char* what;
+        uint16_t style;
+        const Bytes& dib;
+        QRgb clear, set;
+    } cases[] = {
+        {"plain pattern", BS_PATTERN, dib, qRgb(255, 0, 0), qRgb(0, 0, 255)},
+        {"plain pattern, core header", BS_PATTERN, core, qRgb(255, 0, 0), qRgb(0, 0, 255)},
+        {"device-independent pattern", BS_DIBPATTERNPT, dib, qRgb(0, 255, 0), qRgb(255, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Wmf w(0, 0, 100, 100, 96);
+        w.window(0, 0, 100, 100);
+        Bytes body;
+        put16(body, c.style), put16(body, 0);
+        body.insert(body.end(), c.dib.begin(), c.dib.end());
+        w.recBytes(0x0142, body).rec(0x02FA, {5, 0, 0, 0, 0}).rec(0x012D, {0}).rec(0x012D, {1});
+        w.rec(0x0209, {0x00FF, 0}).rec(0x0201, {0, 0x00FF}); // text red, background blue
+        w.rec(0x041B, {90, 90, 10, 10});
+        const QImage img = render(w.bytes());
+        EXPECT_EQ(at(img, 17, 20), c.clear);
+        EXPECT_EQ(at(img, 21, 20), c.set);
+    }
+}
+
 TEST(MetafileGdiRules, SolidHatchStylesTakeTheirColourWhenDrawing)
 {
     // Hatch styles past the six patterns fill solid: the brush's own colour,

@@ -171,11 +171,35 @@ std::shared_ptr<const Image> readBitmap(Cursor& c)
     return image;
 }
 
+// The placeable header is 22 bytes, but writers that store it as a
+// structure aligned to four bytes put two zero bytes between it and the
+// metafile's own header. Seen from the 22nd byte, that header then starts
+// with the padding and reads as no header at all.
+constexpr size_t PlaceableHeaderSize = 22;
+
+bool placeableHeaderPadded(const ByteReader& b)
+{
+    constexpr uint16_t MEMORYMETAFILE = 1, DISKMETAFILE = 2;
+    constexpr uint16_t MetaHeaderWords = 9; // the metafile header's size in 16-bit words
+    auto headerAt = [&b](size_t at) {
+        if (b.size() < at + 4)
+            return false;
+        const uint16_t type = b.u16(at);
+        return (type == MEMORYMETAFILE || type == DISKMETAFILE) && b.u16(at + 2) == MetaHeaderWords;
+    };
+    return !headerAt(PlaceableHeaderSize) && b.size() >= PlaceableHeaderSize + 2 && b.u16(PlaceableHeaderSize) == 0
+        && headerAt(PlaceableHeaderSize + 2);
+}
+
 std::shared_ptr<const Image> readMetafileImage(Cursor& c)
 {
     const uint32_t type = c.u32();
     const uint32_t size = c.u32();
-    const ByteReader bytes = c.take(size);
+    // Writers count a placeable metafile's size without its placeable
+    // header, which the data still holds: the metafile then runs to the
+    // end of the object.
+    const bool sizeWithoutHeader = type == MetafileDataTypeWmfPlaceable && c.remaining() > size;
+    const ByteReader bytes = c.take(sizeWithoutHeader ? c.remaining() : size);
     if (!c.ok() || type < MetafileDataTypeWmf || type > MetafileDataTypeEmfPlusDual)
         return nullptr;
     std::vector<uint8_t> copy;
@@ -195,6 +219,11 @@ std::shared_ptr<const Image> readMetafileImage(Cursor& c)
             sum ^= uint16_t(copy[size_t(i) * 2] | (copy[size_t(i) * 2 + 1] << 8));
         copy[20] = uint8_t(sum & 0xFF), copy[21] = uint8_t(sum >> 8);
         copy.insert(copy.end(), data, data + length);
+        data = copy.data();
+        length = copy.size();
+    } else if (type == MetafileDataTypeWmfPlaceable && placeableHeaderPadded(bytes)) {
+        copy.assign(data, data + PlaceableHeaderSize);
+        copy.insert(copy.end(), data + PlaceableHeaderSize + 2, data + length);
         data = copy.data();
         length = copy.size();
     }

@@ -14,6 +14,16 @@ double Cursor::real()
     return v;
 }
 
+double Cursor::coordinate()
+{
+    const double v = f32();
+    if (!std::isfinite(v) || std::abs(v) > MaxCoordinate) {
+        fail();
+        return 0;
+    }
+    return v;
+}
+
 QTransform readMatrix(Cursor& c)
 {
     const double m11 = c.real(), m12 = c.real(), m21 = c.real(), m22 = c.real(), dx = c.real(), dy = c.real();
@@ -63,8 +73,8 @@ std::optional<QPainterPath> readPath(Cursor& c)
             const int x = c.i16();
             pts.emplace_back(x, c.i16());
         } else {
-            const double x = c.real();
-            pts.emplace_back(x, c.real());
+            const double x = c.coordinate();
+            pts.emplace_back(x, c.coordinate());
         }
     }
     std::vector<uint8_t> types;
@@ -136,7 +146,7 @@ struct RegionReader {
         Region out;
         switch (type) {
         case RegionNodeDataTypeRect: {
-            const double x = c.real(), y = c.real(), w = c.real(), h = c.real();
+            const double x = c.coordinate(), y = c.coordinate(), w = c.coordinate(), h = c.coordinate();
             if (!c.ok())
                 return std::nullopt;
             out.path.addRect(QRectF(x, y, w, h).normalized());
@@ -217,7 +227,8 @@ struct RegionReader {
     }
 };
 
-void readBlend(Cursor& c, Brush& b, bool withColours, const QColor& from, const QColor& to)
+void readBlend(Cursor& c, Brush& b, bool withColours, const QColor& from, const QColor& to,
+               std::vector<std::pair<double, double>>* factors = nullptr)
 {
     const uint32_t n = c.u32();
     if (!c.ok() || n > MaxBlendPositions || c.remaining() / 8 < n) {
@@ -234,6 +245,8 @@ void readBlend(Cursor& c, Brush& b, bool withColours, const QColor& from, const 
             col = argb(c.u32());
         } else {
             const double f = std::clamp(c.real(), 0.0, 1.0);
+            if (factors)
+                factors->emplace_back(std::clamp(pos[i], 0.0, 1.0), f);
             col = QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * f),
                                    float(from.greenF() + (to.greenF() - from.greenF()) * f),
                                    float(from.blueF() + (to.blueF() - from.blueF()) * f),
@@ -243,6 +256,8 @@ void readBlend(Cursor& c, Brush& b, bool withColours, const QColor& from, const 
     }
     if (c.ok() && !stops.isEmpty())
         b.stops = stops;
+    else if (factors)
+        factors->clear();
 }
 
 std::optional<Brush> readBrushBody(Cursor& c)
@@ -276,7 +291,7 @@ std::optional<Brush> readBrushBody(Cursor& c)
     case BrushTypeLinearGradient: {
         const uint32_t flags = c.u32();
         b.wrap = c.i32();
-        const double x = c.real(), y = c.real(), w = c.real(), h = c.real();
+        const double x = c.coordinate(), y = c.coordinate(), w = c.coordinate(), h = c.coordinate();
         b.rect = QRectF(x, y, w, h);
         const QColor start = argb(c.u32()), end = argb(c.u32());
         c.u32(); // reserved
@@ -295,15 +310,17 @@ std::optional<Brush> readBrushBody(Cursor& c)
         const uint32_t flags = c.u32();
         b.wrap = c.i32();
         const QColor centre = argb(c.u32());
-        const double cx = c.real();
-        b.center = QPointF(cx, c.real());
+        const double cx = c.coordinate();
+        b.center = QPointF(cx, c.coordinate());
         const uint32_t n = c.u32();
         if (!c.ok() || n > MaxBlendPositions || c.remaining() / 4 < n)
             return std::nullopt;
         QColor edge;
         double r = 0, g = 0, bl = 0, a = 0;
+        b.surround.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
             const QColor col = argb(c.u32());
+            b.surround.push_back(col);
             r += col.redF(), g += col.greenF(), bl += col.blueF(), a += col.alphaF();
         }
         // One colour stands for the whole edge, the average of those given.
@@ -321,8 +338,8 @@ std::optional<Brush> readBrushBody(Cursor& c)
                 return std::nullopt;
             QPolygonF poly;
             for (uint32_t i = 0; i < count; ++i) {
-                const double px = c.real();
-                poly << QPointF(px, c.real());
+                const double px = c.coordinate();
+                poly << QPointF(px, c.coordinate());
             }
             b.boundary.addPolygon(poly);
             b.boundary.closeSubpath();
@@ -330,10 +347,11 @@ std::optional<Brush> readBrushBody(Cursor& c)
         if (flags & BrushDataTransform)
             b.transform = readMatrix(c);
         b.stops = {{0.0, edge}, {1.0, centre}};
-        if (flags & BrushDataPresetColors)
+        b.preset = flags & BrushDataPresetColors;
+        if (b.preset)
             readBlend(c, b, true, edge, centre);
         else if (flags & BrushDataBlendFactorsH)
-            readBlend(c, b, false, edge, centre);
+            readBlend(c, b, false, edge, centre, &b.blend);
         b.color = centre;
         break;
     }
@@ -423,6 +441,10 @@ std::optional<Pen> readPen(Cursor& c)
     };
     if (flags & PenDataDashedLine)
         readArray(pen.dashes);
+    // Dash lengths describe a custom dashed line; given without a line
+    // style, they are what the line is drawn with.
+    if ((flags & PenDataDashedLine) && !(flags & PenDataLineStyle) && !pen.dashes.empty())
+        pen.lineStyle = LineStyleCustom;
     if (flags & PenDataNonCenter)
         c.i32(); // alignment: drawn centred
     if (flags & PenDataCompoundLine)

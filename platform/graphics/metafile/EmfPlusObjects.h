@@ -41,6 +41,8 @@ public:
     // A float the player may compute with (finite and within MaxMagnitude);
     // anything else fails the cursor.
     double real();
+    // A position or extent in world units: finite and within MaxCoordinate.
+    double coordinate();
     // The next n bytes as a reader of their own.
     ByteReader take(size_t n)
     {
@@ -62,6 +64,13 @@ private:
     size_t m_pos;
     bool m_ok;
 };
+
+// World coordinates may lie far beyond any device number: writers pair
+// coordinates in the billions with a world transform that scales them down
+// to the page (charts measured in English metric units). They are read up
+// to this bound, and what they come to on the device is bounded where they
+// are drawn or clipped with.
+constexpr double MaxCoordinate = 1e15;
 
 // Bounds on what one object or record may ask for.
 constexpr uint32_t MaxPathPoints = 1u << 20;      // points of a path, polygon or curve
@@ -99,6 +108,12 @@ struct Brush {
     QGradientStops stops;          // gradients: colours from start to end (path: from edge to centre)
     QPointF center;                // path gradient
     QPainterPath boundary;         // path gradient
+    std::vector<QColor> surround;  // path gradient: the colours of the boundary's points, in order
+    // Path gradient blend factors (position from the edge, share of the
+    // centre colour), kept to blend each point's own colour; empty when the
+    // stops are preset colours or the plain edge-to-centre ramp.
+    std::vector<std::pair<double, double>> blend;
+    bool preset = false;           // path gradient: the stops are preset colours, which the point colours give way to
 };
 
 struct CustomCap {

@@ -15,6 +15,18 @@ uint32_t combineModeOf(uint16_t flags)
     return (flags >> 8) & 0x0F;
 }
 
+// A clip shape cut to the numbers the player computes with: world
+// coordinates may map far past them, and no picture reaches so far.
+QPainterPath withinMagnitude(const QPainterPath& p)
+{
+    const QRectF bounds = p.controlPointRect();
+    if (usableForDrawing({bounds.left(), bounds.top(), bounds.right(), bounds.bottom()}))
+        return p;
+    QPainterPath box;
+    box.addRect(QRectF(-MaxMagnitude, -MaxMagnitude, 2 * MaxMagnitude, 2 * MaxMagnitude));
+    return p.intersected(box);
+}
+
 } // namespace
 
 EmfPlusPlayer::EmfPlusPlayer(QPainter& p, const QTransform& deviceToPainter, const QRegion& baseClip,
@@ -255,6 +267,8 @@ std::optional<QPainterPath> EmfPlusPlayer::effectiveClip() const
 void EmfPlusPlayer::combineClip(std::optional<QPainterPath> path, uint32_t mode)
 {
     m_clipApplied = false;
+    if (path)
+        path = withinMagnitude(*path);
     auto full = [](const std::optional<QPainterPath>& p) {
         if (p)
             return *p;
@@ -414,8 +428,8 @@ Outcome EmfPlusPlayer::playState(uint16_t type, uint16_t flags, const ByteReader
         return c.ok() ? restoreState(index) : Outcome::Refused;
     }
     case EmfPlusBeginContainer: {
-        const double dx = c.real(), dy = c.real(), dw = c.real(), dh = c.real();
-        const double sx = c.real(), sy = c.real(), sw = c.real(), sh = c.real();
+        const double dx = c.coordinate(), dy = c.coordinate(), dw = c.coordinate(), dh = c.coordinate();
+        const double sx = c.coordinate(), sy = c.coordinate(), sw = c.coordinate(), sh = c.coordinate();
         const uint32_t index = c.u32();
         if (!c.ok())
             return Outcome::Refused;
@@ -479,7 +493,7 @@ Outcome EmfPlusPlayer::playState(uint16_t type, uint16_t flags, const ByteReader
         m_clipApplied = false;
         return Outcome::Done;
     case EmfPlusSetClipRect: {
-        const double x = c.real(), y = c.real(), w = c.real(), h = c.real();
+        const double x = c.coordinate(), y = c.coordinate(), w = c.coordinate(), h = c.coordinate();
         if (!c.ok())
             return Outcome::Refused;
         QPainterPath p;
@@ -503,13 +517,15 @@ Outcome EmfPlusPlayer::playState(uint16_t type, uint16_t flags, const ByteReader
         return Outcome::Done;
     }
     case EmfPlusOffsetClip: {
-        const double dx = c.real(), dy = c.real();
+        const double dx = c.coordinate(), dy = c.coordinate();
         if (!c.ok())
             return Outcome::Refused;
         if (m_state.clip) {
             const QTransform t = worldToDevice();
             const QPointF d = t.map(QPointF(dx, dy)) - t.map(QPointF(0, 0));
-            m_state.clip->translate(d);
+            if (!usableForDrawing({d.x(), d.y()}))
+                return Outcome::Skipped;
+            m_state.clip = withinMagnitude(m_state.clip->translated(d));
             m_clipApplied = false;
         }
         return Outcome::Done;

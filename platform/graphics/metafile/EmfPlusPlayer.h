@@ -96,6 +96,8 @@ private:
     std::optional<QBrush> makeBrush(const Brush& b, const QTransform& worldToPainter);
     std::optional<QPen> makePen(const Pen& pen, const QTransform& worldToPainter);
     void fillPath(const QPainterPath& worldPath, const QBrush& brush);
+    void fillRecord(const QPainterPath& worldPath, uint16_t flags, uint32_t brushField, const QBrush& brush);
+    bool fillPathGradient(const QPainterPath& worldPath, const Brush& b);
     bool drawCompound(const QPainterPath& path, const std::vector<double>& compound, const QPen& pen,
                       const QTransform& t);
     void strokePath(const QPainterPath& worldPath, const Pen& pen, bool closedFigures);

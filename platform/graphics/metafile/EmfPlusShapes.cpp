@@ -39,8 +39,8 @@ std::optional<std::vector<QPointF>> readPoints(Cursor& c, uint32_t count, uint16
             const int x = c.i16();
             pts.emplace_back(x, c.i16());
         } else {
-            const double x = c.real();
-            pts.emplace_back(x, c.real());
+            const double x = c.coordinate();
+            pts.emplace_back(x, c.coordinate());
         }
     }
     if (!c.ok())
@@ -52,7 +52,7 @@ std::optional<QRectF> readRect(Cursor& c, bool compressed)
 {
     double v[4];
     for (double& x : v)
-        x = compressed ? double(c.i16()) : c.real();
+        x = compressed ? double(c.i16()) : c.coordinate();
     if (!c.ok())
         return std::nullopt;
     return QRectF(v[0], v[1], v[2], v[3]);
@@ -293,10 +293,16 @@ std::optional<QPen> EmfPlusPlayer::makePen(const Pen& pen, const QTransform& t)
     const double devicePixel = scaleOf(m_deviceToPainter);
     QPen qp(*brush, width);
     if (!(width * scale >= std::max(devicePixel, 1.0))) {
-        if (devicePixel >= 0.75 || !(scale > 0))
+        const double pixels = std::max({width * scale, devicePixel, MinLineWidth});
+        if (devicePixel >= 0.75 || !(scale > 0)) {
             qp = QPen(*brush, 1.0), qp.setCosmetic(true);
-        else
-            qp.setWidthF(std::max({width * scale, devicePixel, MinLineWidth}) / scale);
+        } else if (!(pixels / scale <= MaxPenWidth)) {
+            // A world shrunk so far that the width in its units is more than
+            // a pen may be: the same width given in pixels.
+            qp = QPen(*brush, pixels), qp.setCosmetic(true);
+        } else {
+            qp.setWidthF(pixels / scale);
+        }
     }
     auto capOf = [](int32_t cap) {
         switch (cap) {
@@ -382,6 +388,203 @@ void EmfPlusPlayer::fillPath(const QPainterPath& path, const QBrush& brush)
     if (!usableForDrawing(t))
         return;
     drawOnDevice(path, t, &brush, nullptr);
+}
+
+// A fill record's shape painted with the brush its record names. A path
+// gradient paints only inside its boundary, with its colours laid out as
+// the format does; other brushes fill the whole shape.
+void EmfPlusPlayer::fillRecord(const QPainterPath& path, uint16_t flags, uint32_t brushField, const QBrush& brush)
+{
+    if (!m_drawing)
+        return;
+    const Brush* b = (flags & FlagS) ? nullptr : object<Brush>(brushField);
+    if (!b || b->type != BrushTypePathGradient) {
+        fillPath(path, brush);
+        return;
+    }
+    // Cut by clipping rather than by path operations, whose cost grows far
+    // faster than the number of edges.
+    const QTransform boundaryToPainter = b->transform * worldToPainter();
+    if (!usableForDrawing(boundaryToPainter))
+        return;
+    applyPainterState();
+    m_p.save();
+    m_p.setTransform(boundaryToPainter);
+    m_p.setClipPath(b->boundary, Qt::IntersectClip);
+    if (!fillPathGradient(path, *b))
+        fillPath(path, brush);
+    m_p.restore();
+}
+
+namespace {
+
+// Bounds on the fan a path gradient is drawn as, and on the layer it is
+// drawn into; past them the radial approximation stands in.
+constexpr size_t MaxFanTriangles = 4096;
+constexpr int64_t MaxGradientLayerPixels = int64_t(4) << 20;
+constexpr int64_t MaxFanPixels = int64_t(16) << 20; // the triangles' boxes on the layer, all together
+
+struct FanPoint {
+    QPointF at;
+    QColor colour;
+};
+
+QColor mix(const QColor& a, const QColor& b, double f)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * f), float(a.greenF() + (b.greenF() - a.greenF()) * f),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * f),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * f));
+}
+
+// The boundary's figures as closed rings of points on the painter, each
+// point with its surround colour: the colours go to the points in order,
+// the last one standing for the points past the end. A boundary with
+// curves is flattened, and its edge takes one colour throughout.
+std::vector<std::vector<FanPoint>> fanRings(const Brush& b, const QTransform& toPainter, const QColor& edge)
+{
+    std::vector<std::vector<FanPoint>> rings;
+    const QPainterPath& path = b.boundary;
+    bool curved = false;
+    for (int i = 0; i < path.elementCount() && !curved; ++i)
+        curved = path.elementAt(i).isCurveTo();
+    if (curved) {
+        for (const QPolygonF& poly : path.toSubpathPolygons(toPainter)) {
+            rings.emplace_back();
+            for (const QPointF& p : poly)
+                rings.back().push_back({p, edge});
+        }
+        return rings;
+    }
+    size_t point = 0;
+    auto colourOf = [&](size_t i) {
+        if (b.surround.empty())
+            return edge;
+        return b.surround[std::min(i, b.surround.size() - 1)];
+    };
+    QPointF figureStart;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF at(e.x, e.y);
+        if (e.isMoveTo() || rings.empty()) {
+            rings.emplace_back();
+            figureStart = at;
+        }
+        // Closing a figure repeats its first point; that is no point of the file's.
+        const bool last = i + 1 == path.elementCount() || path.elementAt(i + 1).isMoveTo();
+        if (!e.isMoveTo() && last && at == figureStart && !rings.back().empty())
+            continue;
+        rings.back().push_back({toPainter.map(at), colourOf(point++)});
+    }
+    return rings;
+}
+
+} // namespace
+
+// Path gradients as the format lays them out: the colour runs from the
+// centre point straight out to the boundary, so lines of one colour follow
+// the boundary's shape, and each boundary point may carry its own colour.
+// Drawn as a fan of triangles from the centre, each boundary edge cut into
+// pieces that each take the colour where they lie on it, and each filled
+// with a linear gradient from the centre to the edge's line: points of one
+// share of the way out lie on a line parallel to the edge. The fan goes
+// into a layer without smoothing, so neighbouring pieces meet without
+// seams, and the layer fills the shape. False where the fan or the layer
+// would be too large.
+bool EmfPlusPlayer::fillPathGradient(const QPainterPath& path, const Brush& b)
+{
+    applyPainterState();
+    const QTransform t = worldToPainter();
+    const QTransform toPainter = b.transform * t;
+    if (!usableForDrawing(t) || !usableForDrawing(toPainter) || !toPainter.isInvertible())
+        return false;
+    const QRectF reach = t.mapRect(path.controlPointRect()) & toPainter.mapRect(b.boundary.controlPointRect())
+        & QRectF(m_baseClip.boundingRect());
+    if (reach.isEmpty())
+        return true;
+    const QRect box = reach.toAlignedRect();
+    if (int64_t(box.width()) * box.height() > MaxGradientLayerPixels)
+        return false;
+    if (b.boundary.elementCount() > int(MaxFanTriangles))
+        return false;
+    const QColor centre = b.color;
+    const QColor edge = b.stops.isEmpty() ? centre : b.stops.first().second;
+    const auto rings = fanRings(b, toPainter, edge);
+    const QPointF c = toPainter.map(b.center);
+    if (!usableForDrawing({c.x(), c.y()}))
+        return false;
+    size_t edges = 0;
+    int64_t work = 0;
+    for (const auto& ring : rings) {
+        edges += ring.size();
+        for (size_t i = 0; i < ring.size() && work <= MaxFanPixels; ++i) {
+            const QRectF tri = QPolygonF({c, ring[i].at, ring[(i + 1) % ring.size()].at}).boundingRect() & QRectF(box);
+            work += int64_t(std::ceil(tri.width() + 1)) * int64_t(std::ceil(tri.height() + 1));
+        }
+    }
+    if (edges == 0 || edges > MaxFanTriangles || work > MaxFanPixels)
+        return false;
+    // Pieces per edge: enough for the colours to change smoothly along it.
+    const size_t pieces = std::clamp<size_t>(MaxFanTriangles / edges, 1, 16);
+    auto stopsFor = [&](const QColor& pointColour) {
+        // The gradient runs from the centre (0) to the edge (1); the
+        // brush's stops count from the edge.
+        QGradientStops stops;
+        if (b.preset) {
+            for (auto it = b.stops.crbegin(); it != b.stops.crend(); ++it)
+                stops.append({1.0 - it->first, it->second});
+        } else if (!b.blend.empty()) {
+            for (auto it = b.blend.crbegin(); it != b.blend.crend(); ++it)
+                stops.append({1.0 - it->first, mix(pointColour, centre, it->second)});
+        } else {
+            stops = {{0.0, centre}, {1.0, pointColour}};
+        }
+        return stops;
+    };
+    QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return false;
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.translate(-box.left(), -box.top());
+        lp.setPen(Qt::NoPen);
+        for (const auto& ring : rings) {
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const FanPoint& a = ring[i];
+                const FanPoint& z = ring[(i + 1) % ring.size()];
+                const QPointF along = z.at - a.at;
+                const double length = std::hypot(along.x(), along.y());
+                if (!(length > 1e-9))
+                    continue;
+                // From the centre straight across to the edge's line.
+                QPointF normal(-along.y() / length, along.x() / length);
+                double across = QPointF::dotProduct(a.at - c, normal);
+                if (across < 0)
+                    normal = -normal, across = -across;
+                if (!(across > 1e-9))
+                    continue;
+                for (size_t k = 0; k < pieces; ++k) {
+                    const double f0 = double(k) / double(pieces), f1 = double(k + 1) / double(pieces);
+                    QLinearGradient g(c, c + normal * across);
+                    g.setStops(stopsFor(mix(a.colour, z.colour, (f0 + f1) / 2)));
+                    lp.setBrush(g);
+                    lp.drawPolygon(QPolygonF({c, a.at + along * f0, a.at + along * f1}));
+                }
+            }
+        }
+    }
+    QBrush laid(layer);
+    laid.setTransform(QTransform::fromTranslate(box.left(), box.top()));
+    QPainterPath onPainter = t.map(path);
+    onPainter.setFillRule(path.fillRule());
+    if (!(onPainter.controlPointRect().width() <= MaxRasterExtent && onPainter.controlPointRect().height() <= MaxRasterExtent)) {
+        QPainterPath cut;
+        cut.addRect(QRectF(box));
+        onPainter = onPainter.intersected(cut);
+    }
+    m_p.setTransform(QTransform());
+    m_p.fillPath(onPainter, laid);
+    return true;
 }
 
 // Compound lines: stripes across the pen's width, laid out symmetrically
@@ -601,7 +804,7 @@ Outcome EmfPlusPlayer::playDrawing(uint16_t type, uint16_t flags, const ByteRead
         if (!c.ok())
             return Outcome::Refused;
         path.setFillRule(Qt::WindingFill);
-        fillPath(path, *brush);
+        fillRecord(path, flags, brushField, *brush);
         return Outcome::Done;
     }
     case EmfPlusDrawRects: {
@@ -628,7 +831,7 @@ Outcome EmfPlusPlayer::playDrawing(uint16_t type, uint16_t flags, const ByteRead
         path.addPolygon(QPolygonF(QList<QPointF>(pts->begin(), pts->end())));
         path.closeSubpath();
         path.setFillRule(Qt::OddEvenFill);
-        fillPath(path, *brush);
+        fillRecord(path, flags, brushField, *brush);
         return Outcome::Done;
     }
     case EmfPlusDrawLines:
@@ -673,7 +876,7 @@ Outcome EmfPlusPlayer::playDrawing(uint16_t type, uint16_t flags, const ByteRead
             path.arcTo(*rect, -start, -std::clamp(sweep, -360.0, 360.0));
             path.closeSubpath();
         }
-        fillPath(path, *brush);
+        fillRecord(path, flags, brushField, *brush);
         return Outcome::Done;
     }
     case EmfPlusDrawEllipse:
@@ -713,7 +916,7 @@ Outcome EmfPlusPlayer::playDrawing(uint16_t type, uint16_t flags, const ByteRead
         QPainterPath path = region->path;
         if (region->infinite)
             path.addRect(infiniteRect());
-        fillPath(path, *brush);
+        fillRecord(path, flags, brushField, *brush);
         return Outcome::Done;
     }
     case EmfPlusFillPath: {
@@ -724,12 +927,7 @@ Outcome EmfPlusPlayer::playDrawing(uint16_t type, uint16_t flags, const ByteRead
         auto brush = brushFor(flags, brushField);
         if (!brush)
             return Outcome::Refused;
-        // A path gradient paints only inside its boundary.
-        const Brush* b = (flags & FlagS) ? nullptr : object<Brush>(brushField);
-        if (b && b->type == BrushTypePathGradient)
-            fillPath(path->intersected(b->transform.map(b->boundary)), *brush);
-        else
-            fillPath(*path, *brush);
+        fillRecord(*path, flags, brushField, *brush);
         return Outcome::Done;
     }
     case EmfPlusDrawPath: {
@@ -751,7 +949,7 @@ Outcome EmfPlusPlayer::playDrawing(uint16_t type, uint16_t flags, const ByteRead
             return Outcome::Refused;
         QPainterPath path = cardinalSpline(*pts, tension, true, 0, pts->size());
         path.setFillRule((flags & FlagW) ? Qt::WindingFill : Qt::OddEvenFill);
-        fillPath(path, *brush);
+        fillRecord(path, flags, brushField, *brush);
         return Outcome::Done;
     }
     case EmfPlusDrawClosedCurve:

@@ -65,7 +65,7 @@ Outcome EmfPlusPlayer::drawString(uint16_t flags, const ByteReader& data)
     const uint32_t brushField = c.u32();
     const uint32_t formatId = c.u32();
     const uint32_t length = c.u32();
-    const double x = c.real(), y = c.real(), w = c.real(), h = c.real();
+    const double x = c.coordinate(), y = c.coordinate(), w = c.coordinate(), h = c.coordinate();
     if (!c.ok() || length > MaxStringChars || c.remaining() / 2 < length)
         return Outcome::Refused;
     QString text;
@@ -87,6 +87,8 @@ Outcome EmfPlusPlayer::drawString(uint16_t flags, const ByteReader& data)
         return Outcome::Skipped;
     const double k = frame->unitsPerWorld;
     QRectF layout(x * k, y * k, w * k, h * k);
+    if (!usableForDrawing({layout.left(), layout.top(), layout.right(), layout.bottom()}))
+        return Outcome::Skipped;
     const bool bounded = w > 0 && h > 0;
     // The layout rectangle keeps a margin of a sixth of an em at each end of the line.
     const double lead = format.leadingMargin * frame->pixelSize, trail = format.trailingMargin * frame->pixelSize;
@@ -143,8 +145,8 @@ Outcome EmfPlusPlayer::drawDriverString(uint16_t flags, const ByteReader& data)
         g = c.u16();
     std::vector<QPointF> pos(count);
     for (auto& p : pos) {
-        const double px = c.real();
-        p = QPointF(px, c.real());
+        const double px = c.coordinate();
+        p = QPointF(px, c.coordinate());
     }
     QTransform extra;
     if (matrixPresent)
@@ -160,6 +162,9 @@ Outcome EmfPlusPlayer::drawDriverString(uint16_t flags, const ByteReader& data)
     if (!frame || !usableForDrawing(t))
         return Outcome::Skipped;
     const double k = frame->unitsPerWorld;
+    for (const QPointF& p : pos)
+        if (!usableForDrawing({p.x() * k, p.y() * k}))
+            return Outcome::Skipped;
     applyPainterState();
     m_p.setTransform(frame->transform);
     const QFont qf = fontFor(*font, frame->pixelSize);

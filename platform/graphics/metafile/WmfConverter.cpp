@@ -371,7 +371,13 @@ void Converter::createDibBrush(const Params& p)
         m_w.simple(emr::CreateBrushIndirect, {slot + 1, BS_SOLID, FallbackBrushColor, HS_HORIZONTAL});
         return;
     }
-    m_w.begin(emr::CreateDibPatternBrushPt);
+    // A plain pattern of one bit a pixel is a monochrome brush: its pixels
+    // take the text and background colours, not the bitmap's own two. The
+    // bit count sits at byte 10 of a core header, at byte 14 of the others.
+    const ByteReader head(dib, info);
+    const size_t bitCountAt = head.u32(0) == 12 ? 10 : 14;
+    const bool mono = p.u(0) == BS_PATTERN && info >= bitCountAt + 2 && head.u16(bitCountAt) == 1;
+    m_w.begin(mono ? emr::CreateMonoBrush : emr::CreateDibPatternBrushPt);
     m_w.i32(slot + 1);
     m_w.u32(usage);
     m_w.u32(DibPatternBrushFixedSize);
