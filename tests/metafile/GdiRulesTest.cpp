@@ -265,6 +265,27 @@ TEST(MetafileGdiRules, SolidHatchStylesTakeTheirColourWhenDrawing)
     }
 }
 
+TEST(MetafileGdiRules, MonochromeBrushesWithoutAColourTablePaintInTextAndBackground)
+{
+    // EMR_CREATEMONOBRUSH with DIB_PAL_INDICES: a one-bit pattern and no table.
+    Bytes body;
+    for (uint32_t v : {1u, 2u /* DIB_PAL_INDICES */, 32u, 40u, 72u, 32u})
+        put32(body, v);
+    for (uint32_t v : {40u, 8u, 8u})
+        put32(body, v);
+    put16(body, 1), put16(body, 1);
+    for (uint32_t v : {0u, 32u, 0u, 0u, 0u, 0u})
+        put32(body, v);
+    for (int row = 0; row < 8; ++row)
+        put32(body, 0x0F); // the left four pixels clear, the right four set
+    Emf e;
+    e.raw(93, body).select(1).nullPen();
+    e.rec(24, {0x0000FF}).rec(25, {0xFF0000}).rectangle(8, 8, 90, 90); // text red, background blue
+    const QImage img = render(e.bytes());
+    EXPECT_EQ(at(img, 17, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(at(img, 21, 20), qRgb(0, 0, 255));
+}
+
 TEST(MetafileGdiRules, ResizedPalettesStayBounded)
 {
     Emf e;

@@ -2,6 +2,7 @@
 #include "metafile/EmfRecords.h"
 #include "metafile/FontMapping.h"
 #include "metafile/Player.h"
+#include <vector>
 
 namespace kelpora::mf {
 
@@ -22,6 +23,24 @@ BrushObject brushFrom(uint32_t style, const QColor& color, uint32_t hatch)
     default: b.kind = BrushObject::Solid; break;
     }
     return b;
+}
+
+// A monochrome brush may come without a colour table (DIB_PAL_INDICES): its
+// two colours are the text and background colours when it paints, so a black
+// and white table stands in for the missing one.
+QImage monoBitsWithoutTable(const ByteReader& r, size_t offBmi, size_t cbBmi, size_t offBits, size_t cbBits)
+{
+    constexpr size_t InfoHeaderSize = 40, BitCountAt = 14, ColoursUsedAt = 32;
+    if (cbBmi < InfoHeaderSize || !r.has(offBmi, InfoHeaderSize) || !r.has(offBits, cbBits))
+        return {};
+    const ByteReader header(r.data() + offBmi, InfoHeaderSize);
+    if (header.u32(0) != InfoHeaderSize || header.u16(BitCountAt) != 1)
+        return {};
+    std::vector<uint8_t> info(r.data() + offBmi, r.data() + offBmi + InfoHeaderSize);
+    info[ColoursUsedAt] = 2;
+    info[ColoursUsedAt + 1] = info[ColoursUsedAt + 2] = info[ColoursUsedAt + 3] = 0;
+    info.insert(info.end(), {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0});
+    return decodeDib(info.data(), info.size(), r.data() + offBits, cbBits, false, DibRgbColors, {});
 }
 
 } // namespace
@@ -130,7 +149,9 @@ void Player::createDibBrush(const Record& rec, bool mono)
         return;
     const ByteReader& r = rec.r;
     BrushObject b;
-    QImage tile = readDib(rec, r.u32(16), r.u32(20), r.u32(24), r.u32(28), r.u32(12));
+    const uint32_t usage = r.u32(12);
+    QImage tile = mono && usage == DIB_PAL_INDICES ? monoBitsWithoutTable(r, r.u32(16), r.u32(20), r.u32(24), r.u32(28))
+                                                   : readDib(rec, r.u32(16), r.u32(20), r.u32(24), r.u32(28), usage);
     if (tile.isNull()) {
         b.kind = BrushObject::Solid;
         b.color = Qt::gray;
