@@ -163,7 +163,7 @@ const Row kRows[] = {
     {"libemf2svg/tests/resources/emf/test-185.emf", referenceWrong(1.0, 0.00, "its text is glyph indices (ETO_GLYPH_INDEX) of the face David, which is not installed: not drawn; the reference draws the indices as character codes (boxes and stray letters)")},
     {"libemf2svg/tests/resources/emf/test-186.emf", close()},
     {"wmfemfviewer/test_files/media/image130.wmf", close()},
-    {"wmfemfviewer/test_files/media/image145.wmf", far(16.0, 0.97, "equation: same Times glyphs at the same origins, but the reference draws them about 5 % larger than the em the font asks for (-352 units at 0.081 pixel each)")},
+    {"wmfemfviewer/test_files/media/image145.wmf", far(16.0, 0.97, "equation: the same Times glyphs at the same origins and extents (ink box 84 x 23 against 85 x 22); the reference's anti-aliased text carries 15 % less ink, which on a picture that is all text passes the grey limit")},
     {"wmfemfviewer/test_files/media/image15.wmf", close()},
     {"wmfemfviewer/test_files/media/image155.wmf", close()},
     {"wmfemfviewer/test_files/media/image160.wmf", far(19.0, 0.70, "equation: its Times text now matches; the Symbol face's signs differ: the reference draws them with another symbol font (its '=' starts 0.1 em later with bars farther apart), ours has Symbol's own metrics")},
