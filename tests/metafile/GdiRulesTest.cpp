@@ -381,6 +381,10 @@ TEST(MetafileGdiRules, FacesResolveThroughTheInstalledFamilies)
     const ResolvedFace& tnr = resolveFace(QStringLiteral("Times New Roman"), 400, true, ANSI_CHARSET);
     if (!tnr.exact) {
         EXPECT_TRUE(QFontInfo(QFont(QStringLiteral("Times"))).family().startsWith(tnr.family)) << qPrintable(tnr.family);
+        // ... but keeps Times New Roman's own cell (ascent 0.891, descent
+        // 0.216 of the em), which places top-aligned text and sizes cell heights.
+        EXPECT_NEAR(tnr.ascent, 0.891, 0.01);
+        EXPECT_NEAR(tnr.cellPerEm(), 1.107, 0.01);
     }
 
     // A symbol face that is not installed is drawn through our tables.

@@ -134,6 +134,7 @@ double weightedAverageWidth(const QRawFont& raw)
 // is not installed.
 struct Lookup {
     QFont font;
+    QFont metrics; // whose cell the face's ascent and descent are taken from
     QString family;
     bool exact = false, installed = false;
 };
@@ -152,11 +153,18 @@ Lookup lookUp(const QString& name, int weight, bool italic, int pitchAndFamily)
         twinFont.setPixelSize(1000);
         const QString twinFamily = familyName(QFontInfo(twinFont).family());
         if (twinFamily.compare(generic, Qt::CaseInsensitive) != 0) {
+            // The twin shares the widths, not the cell: its ascent and
+            // descent (Nimbus Roman's are a fifth taller) would misplace
+            // top- and bottom-aligned text and size cell heights wrongly;
+            // the metric-compatible answer keeps them.
+            l.metrics = l.installed ? l.font : twinFont;
             l.font = twinFont;
             l.family = twinFamily;
             l.installed = true;
+            return l;
         }
     }
+    l.metrics = l.font;
     return l;
 }
 
@@ -184,7 +192,7 @@ ResolvedFace measure(const QString& face, int weight, bool italic, int charSet, 
         name = base;
         found = lookUp(name, weight, italic, pitchAndFamily);
     }
-    QFont font = found.font;
+    QFont font = found.font, metricsFont = found.metrics;
     r.family = found.family;
     r.exact = found.exact;
     bool installed = found.installed;
@@ -200,6 +208,7 @@ ResolvedFace measure(const QString& face, int weight, bool italic, int charSet, 
         if (!script || !drawsLatinText(font)) {
             found = lookUp(familyForBits(pitchAndFamily), weight, italic, pitchAndFamily & ~FamilyBits);
             font = found.font;
+            metricsFont = found.metrics;
             r.family = found.family;
         }
         installed = false;
@@ -215,10 +224,11 @@ ResolvedFace measure(const QString& face, int weight, bool italic, int charSet, 
         // Mapped symbols need a family with wide Unicode coverage.
         font = baseFont(fallbackFamily(), weight, italic, pitchAndFamily);
         font.setPixelSize(1000);
+        metricsFont = font;
         r.family = familyName(QFontInfo(font).family());
         r.exact = false;
     }
-    const QRawFont raw = QRawFont::fromFont(font);
+    const QRawFont raw = QRawFont::fromFont(metricsFont);
     if (raw.isValid() && raw.ascent() + raw.descent() > 1) {
         r.ascent = raw.ascent() / 1000.0;
         r.descent = raw.descent() / 1000.0;
