@@ -164,25 +164,23 @@ TEST(EmfPlusPlay, HatchesPensAndCaps)
         EXPECT_GT(red, 500);
         EXPECT_GT(blue, 3000);
     }
-    {
-        SCOPED_TRACE("a dashed pen leaves gaps");
+    const struct {
+        const char* what;
+        uint32_t penFlags;
+        PlusData penData;
+        int minRed, maxRed;
+    } dashes[] = {
+        {"a dashed pen leaves gaps", 0x20, PlusData().u32(1), 40, 90}, // LineStyleDash
+        {"dash lengths without a line style dash the line", 0x100, PlusData().u32(2).f(3).f(1), 60, 90},
+    };
+    for (const auto& d : dashes) {
+        SCOPED_TRACE(d.what);
         EmfPlus e;
-        e.object(Pen, 0, plusPen(4, RedArgb, 0x20, PlusData().u32(1))); // LineStyleDash
+        e.object(Pen, 0, plusPen(4, RedArgb, d.penFlags, d.penData));
         e.rec(DrawLines, 0, PlusData().u32(2).f(0).f(50).f(100).f(50));
-        const QImage img = render(e.bytes());
-        const int red = countColour(img, Red, QRect(0, 50, 100, 1));
-        EXPECT_GT(red, 40);
-        EXPECT_LT(red, 90);
-    }
-    {
-        SCOPED_TRACE("dash lengths without a line style dash the line");
-        EmfPlus e;
-        e.object(Pen, 0, plusPen(4, RedArgb, 0x100, PlusData().u32(2).f(3).f(1))); // dashed line data only
-        e.rec(DrawLines, 0, PlusData().u32(2).f(0).f(50).f(100).f(50));
-        const QImage img = render(e.bytes());
-        const int red = countColour(img, Red, QRect(0, 50, 100, 1));
-        EXPECT_GT(red, 60);
-        EXPECT_LT(red, 90);
+        const int red = countColour(render(e.bytes()), Red, QRect(0, 50, 100, 1));
+        EXPECT_GT(red, d.minRed);
+        EXPECT_LT(red, d.maxRed);
     }
     {
         SCOPED_TRACE("a thin pen in a world shrunk a millionfold, the picture reduced");
