@@ -247,10 +247,7 @@ void readBlend(Cursor& c, Brush& b, bool withColours, const QColor& from, const 
             const double f = std::clamp(c.real(), 0.0, 1.0);
             if (factors)
                 factors->emplace_back(std::clamp(pos[i], 0.0, 1.0), f);
-            col = QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * f),
-                                   float(from.greenF() + (to.greenF() - from.greenF()) * f),
-                                   float(from.blueF() + (to.blueF() - from.blueF()) * f),
-                                   float(from.alphaF() + (to.alphaF() - from.alphaF()) * f));
+            col = mixColours(from, to, f);
         }
         stops.append({std::clamp(pos[i], 0.0, 1.0), col});
     }

@@ -88,6 +88,14 @@ inline QColor argb(uint32_t v)
     return QColor(int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255), int(v >> 24));
 }
 
+// The colour a share f of the way from a to b, every channel alike.
+inline QColor mixColours(const QColor& a, const QColor& b, double f)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * f), float(a.greenF() + (b.greenF() - a.greenF()) * f),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * f),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * f));
+}
+
 QTransform readMatrix(Cursor& c);
 
 struct Image {

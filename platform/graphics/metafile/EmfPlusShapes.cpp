@@ -429,13 +429,6 @@ struct FanPoint {
     QColor colour;
 };
 
-QColor mix(const QColor& a, const QColor& b, double f)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * f), float(a.greenF() + (b.greenF() - a.greenF()) * f),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * f),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * f));
-}
-
 // The boundary's figures as closed rings of points on the painter, each
 // point with its surround colour: the colours go to the points in order,
 // the last one standing for the points past the end. A boundary with
@@ -534,7 +527,7 @@ bool EmfPlusPlayer::fillPathGradient(const QPainterPath& path, const Brush& b)
                 stops.append({1.0 - it->first, it->second});
         } else if (!b.blend.empty()) {
             for (auto it = b.blend.crbegin(); it != b.blend.crend(); ++it)
-                stops.append({1.0 - it->first, mix(pointColour, centre, it->second)});
+                stops.append({1.0 - it->first, mixColours(pointColour, centre, it->second)});
         } else {
             stops = {{0.0, centre}, {1.0, pointColour}};
         }
@@ -566,7 +559,7 @@ bool EmfPlusPlayer::fillPathGradient(const QPainterPath& path, const Brush& b)
                 for (size_t k = 0; k < pieces; ++k) {
                     const double f0 = double(k) / double(pieces), f1 = double(k + 1) / double(pieces);
                     QLinearGradient g(c, c + normal * across);
-                    g.setStops(stopsFor(mix(a.colour, z.colour, (f0 + f1) / 2)));
+                    g.setStops(stopsFor(mixColours(a.colour, z.colour, (f0 + f1) / 2)));
                     lp.setBrush(g);
                     lp.drawPolygon(QPolygonF({c, a.at + along * f0, a.at + along * f1}));
                 }

@@ -197,7 +197,8 @@ ResolvedFace measure(const QString& face, int weight, bool italic, int charSet, 
     r.exact = found.exact;
     bool installed = found.installed;
     r.codes = symbolTableFor(name, charSet);
-    if (r.codes == SymbolCodes::None && !r.exact && (!installed || !drawsLatinText(font))) {
+    const bool latin = r.codes == SymbolCodes::None && !r.exact && drawsLatinText(font);
+    if (r.codes == SymbolCodes::None && !r.exact && (!installed || !latin)) {
         // A text face that is not installed. The recording system's mapper
         // then takes its own default face of the same pitch and family (Times
         // New Roman, Arial, Courier New) rather than whatever matches a style
@@ -205,7 +206,7 @@ ResolvedFace measure(const QString& face, int weight, bool italic, int charSet, 
         // sans and serif are wider than any face a picture names. Script
         // faces keep fontconfig's script family when it has letters.
         const bool script = (pitchAndFamily & FamilyBits) == FF_SCRIPT;
-        if (!script || !drawsLatinText(font)) {
+        if (!script || !latin) {
             found = lookUp(familyForBits(pitchAndFamily), weight, italic, pitchAndFamily & ~FamilyBits);
             font = found.font;
             metricsFont = found.metrics;
